@@ -1,0 +1,72 @@
+// fxcalc: asks for a formula in x, shows each of its errors under the text,
+// or else its values for x = 0, 1, 2, 3 and 4.
+#include "funcion.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int largo_maximo = 1023; // the library's limit for a formula
+
+function_handle function;
+char function_name[largo_maximo + 1];
+int err = 0;
+
+void error(const char *s, int cursor)
+{
+    std::printf("Error:%s\n", s);
+    std::printf("f(x)=%s\n", function_name);
+    std::printf("     "); // the width of "f(x)=", so the caret meets the text
+    for (int i = 0; i < cursor; i++)
+        std::putchar(' ');
+    std::printf("^\n");
+    err = 1;
+}
+
+// Reads the first line of input into function_name, without its "\n" or
+// "\r\n". Returns false, reading no further, once the line is seen to hold
+// more than largo_maximo characters.
+bool lee_linea()
+{
+    size_t n = 0; // characters of the line so far, stored or not
+    int c;
+    while (n <= sizeof function_name && (c = std::getchar()) != EOF && c != '\n') {
+        if (n < sizeof function_name)
+            function_name[n] = static_cast<char>(c);
+        n++;
+    }
+    if (n > 0 && n <= sizeof function_name && function_name[n - 1] == '\r')
+        n--;
+    if (n >= sizeof function_name)
+        return false;
+    function_name[n] = '\0';
+    return true;
+}
+
+} // namespace
+
+int main()
+{
+    std::printf("Introduce f(x): ");
+    std::fflush(stdout);
+    const bool cabe = lee_linea();
+    std::printf("\n");
+    if (!cabe) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "fxcalc: a formula may hold at most %d characters\n", largo_maximo);
+        std::exit(-1);
+    }
+    function = function_create(function_name);
+    function_syntax_check(function, error);
+    if (err)
+        std::exit(-1);
+    std::printf("f(x)=%s\n", function_name);
+    for (int i = 0; i <= 4; i++) {
+        double x = i;
+        std::printf("x=%lf\n", x);
+        std::printf("f(x)=%lf\n", function_calculate(x, function));
+    }
+    function_destroy(function);
+    return 0;
+}
