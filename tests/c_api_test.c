@@ -1,0 +1,53 @@
+/* The public header from C: compile, check, evaluate and free. */
+#include "funcion.h"
+
+#include <stdio.h>
+#include <string.h>
+
+static char reports[256];
+static int failures;
+
+static void note(const char *message, int position)
+{
+    char line[64];
+    snprintf(line, sizeof line, "%s@%d;", message, position);
+    strncat(reports, line, sizeof reports - strlen(reports) - 1);
+}
+
+static void expect_reports(const char *text, const char *expected)
+{
+    function_handle h = function_create(text);
+    reports[0] = '\0';
+    function_syntax_check(h, note);
+    function_destroy(h);
+    if (strcmp(reports, expected) != 0) {
+        printf("'%s': reports '%s', expected '%s'\n", text, reports, expected);
+        failures++;
+    }
+}
+
+static void expect_value(const char *text, double x, double expected)
+{
+    function_handle h = function_create(text);
+    double value = function_calculate(x, h);
+    function_destroy(h);
+    if (value != expected) {
+        printf("'%s' at x=%g: %.17g, expected %.17g\n", text, x, value, expected);
+        failures++;
+    }
+}
+
+int main(void)
+{
+    expect_reports("x^2+1", "");
+    expect_reports("", "Bad Tree@0;");
+    expect_reports("2+*3", "Missing First Operator@2;");
+    expect_reports("sinx", "Missing Operator@3;Missing Argument@0;");
+    expect_reports("2 + 3", "Unknow Function@1;Missing Operator@1;Missing Argument@1;");
+    expect_value("x^2+1", 4.0, 17.0);
+    expect_value("2^3^2", 0.0, 64.0);
+    expect_value("abs(x-2)", 0.0, 2.0);
+    if (failures == 0)
+        printf("all C API checks passed\n");
+    return failures == 0 ? 0 : 1;
+}
