@@ -1,6 +1,7 @@
 // fxcalc: asks for a formula in x, shows each of its errors under the text,
 // or else its values for x = 0, 1, 2, 3 and 4.
 #include "funcion.h"
+#include "linea.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,33 +25,13 @@ void error(const char *s, int cursor)
     err = 1;
 }
 
-// Reads the first line of input into function_name, without its "\n" or
-// "\r\n". Returns false, reading no further, once the line is seen to hold
-// more than largo_maximo characters.
-bool lee_linea()
-{
-    size_t n = 0; // characters of the line so far, stored or not
-    int c;
-    while (n <= sizeof function_name && (c = std::getchar()) != EOF && c != '\n') {
-        if (n < sizeof function_name)
-            function_name[n] = static_cast<char>(c);
-        n++;
-    }
-    if (n > 0 && n <= sizeof function_name && function_name[n - 1] == '\r')
-        n--;
-    if (n >= sizeof function_name)
-        return false;
-    function_name[n] = '\0';
-    return true;
-}
-
 } // namespace
 
 int main()
 {
     std::printf("Introduce f(x): ");
     std::fflush(stdout);
-    const bool cabe = lee_linea();
+    const bool cabe = lee_linea(stdin, function_name, sizeof function_name);
     std::printf("\n");
     if (!cabe) {
         std::fflush(stdout);

@@ -1,5 +1,6 @@
 # Installs the build in BUILD_DIR into a prefix under WORK_DIR, then builds
-# and runs the consumer project in CONSUMER_DIR against it with find_package.
+# and runs the consumer in CONSUMER_DIR against it, with find_package and
+# with pkg-config.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
@@ -26,3 +27,14 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/consumer -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_C_COMPILER=${C})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
 run(${WORK_DIR}/consumer/consumer)
+
+# The same program built by hand with the flags pkg-config gives.
+find_program(PKG_CONFIG pkg-config)
+if(PKG_CONFIG)
+    set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+    execute_process(COMMAND ${PKG_CONFIG} --cflags --libs funcion
+        OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(flags UNIX_COMMAND ${flags})
+    run(${C} ${CONSUMER_DIR}/main.c ${flags} -o ${WORK_DIR}/consumer_pc)
+    run(${WORK_DIR}/consumer_pc)
+endif()
