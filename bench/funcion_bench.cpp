@@ -96,6 +96,31 @@ const std::vector<s_formula> &formulas()
     return lista;
 }
 
+std::string repite(const std::string &s, int n)
+{
+    std::string r;
+    for (int i = 0; i < n; i++)
+        r += s;
+    return r;
+}
+
+// Formulas of growing length in three shapes, for how compile time grows:
+// a flat chain, nested parentheses, and a right edge as deep as the nesting.
+const std::vector<s_formula> &formas()
+{
+    static const std::vector<s_formula> lista = [] {
+        std::vector<s_formula> v;
+        for (int k : {31, 127, 511})
+            v.push_back({"chain", "x" + repite("+x", k), nullptr});
+        for (int k : {31, 127, 511})
+            v.push_back({"nested", repite("(", k) + "x" + repite(")", k), nullptr});
+        for (int k : {15, 63, 255})
+            v.push_back({"edge", repite("1-(", k) + "x" + repite(")", k), nullptr});
+        return v;
+    }();
+    return lista;
+}
+
 // Evaluation points in [0, 4), fixed so that every run sees the same ones.
 const std::vector<double> &equis()
 {
@@ -237,6 +262,8 @@ void registra(const char *que, const s_formula &f,
 {
     std::string nombre = que;
     nombre.append("/").append(f.nombre);
+    if (f.nativa == nullptr) // a shape, named by its length
+        nombre.append("/").append(std::to_string(f.texto.size()));
     benchmark::RegisterBenchmark(nombre.c_str(), medida, &f);
 }
 
@@ -252,6 +279,8 @@ void registra_todo()
         registra("eval/muparser", f, mu_calcula);
 #endif
     }
+    for (const s_formula &f : formas())
+        registra("compile", f, compila);
 }
 
 } // namespace

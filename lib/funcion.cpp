@@ -165,10 +165,17 @@ bool es_operador(char c)
     return c != '\0' && std::strchr("()*+-/^", c) != nullptr;
 }
 
-double operando(const s_arbol *hoja)
+// Numbers and x are read in place: most operands are leaves, and a call for
+// each would cost more than the arithmetic. A missing operand is a malformed
+// tree.
+inline double operando(const s_arbol *hoja)
 {
     if (hoja == nullptr)
         termina();
+    if (hoja->tipo == tipo_variable)
+        return x;
+    if (hoja->tipo == tipo_valor)
+        return hoja->valor;
     return arbol_calcula(hoja);
 }
 
@@ -244,7 +251,7 @@ void parsea(const char *texto, e_tipo *tipo, double *valor, char *variable, char
     }
     *tipo = tipo_funcion;
     for (const s_nombre &n : nombres) {
-        if (equal(n.texto)) {
+        if (n.texto[0] == copia[cursor] && equal(n.texto)) { // first letter: a cheap filter
             *funcion = n.funcion;
             cursor += inc;
             return;
@@ -311,6 +318,7 @@ void arbol_mete(s_arbol *arbol, s_arbol *a)
 
 double arbol_calcula(const s_arbol *arbol)
 {
+    const s_arbol *hoja1 = arbol->hoja1, *hoja2 = arbol->hoja2;
     switch (arbol->tipo) {
     case tipo_valor:
         return arbol->valor;
@@ -319,41 +327,34 @@ double arbol_calcula(const s_arbol *arbol)
     case tipo_operador:
         break;
     case tipo_funcion:
-        if (arbol->funcion == nullptr || arbol->hoja1 != nullptr)
+        if (arbol->funcion == nullptr || hoja1 != nullptr)
             termina();
-        return arbol->funcion(operando(arbol->hoja2));
+        return arbol->funcion(operando(hoja2));
     default:
         termina();
     }
-    if (arbol->hoja2 == nullptr)
-        termina();
+    // Operands are evaluated first to second, but for "^".
+    double a;
     switch (arbol->operador) {
     case '+':
-        if (arbol->hoja1 == nullptr)
-            return arbol_calcula(arbol->hoja2);
-        else {
-            double a = arbol_calcula(arbol->hoja1);
-            return a + arbol_calcula(arbol->hoja2);
-        }
+        if (hoja1 == nullptr)
+            return operando(hoja2);
+        a = operando(hoja1);
+        return a + operando(hoja2);
     case '-':
-        if (arbol->hoja1 == nullptr)
-            return -arbol_calcula(arbol->hoja2);
-        else {
-            double a = arbol_calcula(arbol->hoja1);
-            return a - arbol_calcula(arbol->hoja2);
-        }
-    case '*': {
-        double a = operando(arbol->hoja1);
-        return a * arbol_calcula(arbol->hoja2);
-    }
-    case '/': {
-        double a = operando(arbol->hoja1);
-        return a / arbol_calcula(arbol->hoja2);
-    }
-    case '^': {
-        double b = arbol_calcula(arbol->hoja2);
-        return std::pow(operando(arbol->hoja1), b);
-    }
+        if (hoja1 == nullptr)
+            return -operando(hoja2);
+        a = operando(hoja1);
+        return a - operando(hoja2);
+    case '*':
+        a = operando(hoja1);
+        return a * operando(hoja2);
+    case '/':
+        a = operando(hoja1);
+        return a / operando(hoja2);
+    case '^':
+        a = operando(hoja2);
+        return std::pow(operando(hoja1), a);
     default:
         termina();
     }
