@@ -137,10 +137,7 @@ const std::vector<double> &equis()
 }
 
 int errores_vistos;
-void cuenta_error(const char *, int)
-{
-    errores_vistos++;
-}
+void cuenta_error(const char *, int) { errores_vistos++; }
 
 void compila(benchmark::State &st, const s_formula *f)
 {
@@ -216,10 +213,7 @@ double mu_valor(const std::string &texto, double x)
 }
 #endif
 
-bool cerca(double a, double b)
-{
-    return std::fabs(a - b) <= 1e-12 * std::fmax(1.0, std::fabs(a));
-}
+bool cerca(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::fmax(1.0, std::fabs(a)); }
 
 // Every formula must compile cleanly and agree with its native code and with
 // muparser up to rounding (the compiler may turn a native pow(x, 2.0) into

@@ -21,57 +21,21 @@ namespace {
 
 // For failures no formula can cause: a malformed tree, an over-long text,
 // an exhausted heap. Formula errors go through the check instead.
-[[noreturn]] void termina()
-{
-    std::exit(-1);
-}
+[[noreturn]] void termina() { std::exit(-1); }
 
 // Wrappers rather than the library's own addresses: they pick the double
 // overload and let the compiler inline sqrt and fabs.
-double f_sqrt(double v)
-{
-    return std::sqrt(v);
-}
-double f_abs(double v)
-{
-    return std::fabs(v);
-}
-double f_log10(double v)
-{
-    return std::log10(v);
-}
-double f_log(double v)
-{
-    return std::log(v);
-}
-double f_exp(double v)
-{
-    return std::exp(v);
-}
-double f_sinh(double v)
-{
-    return std::sinh(v);
-}
-double f_cosh(double v)
-{
-    return std::cosh(v);
-}
-double f_tanh(double v)
-{
-    return std::tanh(v);
-}
-double f_sin(double v)
-{
-    return std::sin(v);
-}
-double f_cos(double v)
-{
-    return std::cos(v);
-}
-double f_tan(double v)
-{
-    return std::tan(v);
-}
+double f_sqrt(double v) { return std::sqrt(v); }
+double f_abs(double v) { return std::fabs(v); }
+double f_log10(double v) { return std::log10(v); }
+double f_log(double v) { return std::log(v); }
+double f_exp(double v) { return std::exp(v); }
+double f_sinh(double v) { return std::sinh(v); }
+double f_cosh(double v) { return std::cosh(v); }
+double f_tanh(double v) { return std::tanh(v); }
+double f_sin(double v) { return std::sin(v); }
+double f_cos(double v) { return std::cos(v); }
+double f_tan(double v) { return std::tan(v); }
 
 struct s_nombre {
     const char *texto;
@@ -90,10 +54,7 @@ const s_nombre nombres[] = {
     {"COS", f_cos},   {"tan", f_tan},     {"Tan", f_tan},     {"TAN", f_tan},
 };
 
-bool es_digito(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool es_digito(char c) { return c >= '0' && c <= '9'; }
 
 // Decimal order of magnitude m of a scanned number, which lies in
 // [10^(m-1), 10^m); it tells an overflow from an underflow.
@@ -160,24 +121,7 @@ int lee_numero(const char *s, double *valor)
     return i;
 }
 
-bool es_operador(char c)
-{
-    return c != '\0' && std::strchr("()*+-/^", c) != nullptr;
-}
-
-// Numbers and x are read in place: most operands are leaves, and a call for
-// each would cost more than the arithmetic. A missing operand is a malformed
-// tree.
-inline double operando(const s_arbol *hoja)
-{
-    if (hoja == nullptr)
-        termina();
-    if (hoja->tipo == tipo_variable)
-        return x;
-    if (hoja->tipo == tipo_valor)
-        return hoja->valor;
-    return arbol_calcula(hoja);
-}
+bool es_operador(char c) { return c != '\0' && std::strchr("()*+-/^", c) != nullptr; }
 
 void informa(const char *mensaje, int posicion)
 {
@@ -316,49 +260,7 @@ void arbol_mete(s_arbol *arbol, s_arbol *a)
     }
 }
 
-double arbol_calcula(const s_arbol *arbol)
-{
-    const s_arbol *hoja1 = arbol->hoja1, *hoja2 = arbol->hoja2;
-    switch (arbol->tipo) {
-    case tipo_valor:
-        return arbol->valor;
-    case tipo_variable:
-        return x;
-    case tipo_operador:
-        break;
-    case tipo_funcion:
-        if (arbol->funcion == nullptr || hoja1 != nullptr)
-            termina();
-        return arbol->funcion(operando(hoja2));
-    default:
-        termina();
-    }
-    // Operands are evaluated first to second, but for "^".
-    double a;
-    switch (arbol->operador) {
-    case '+':
-        if (hoja1 == nullptr)
-            return operando(hoja2);
-        a = operando(hoja1);
-        return a + operando(hoja2);
-    case '-':
-        if (hoja1 == nullptr)
-            return -operando(hoja2);
-        a = operando(hoja1);
-        return a - operando(hoja2);
-    case '*':
-        a = operando(hoja1);
-        return a * operando(hoja2);
-    case '/':
-        a = operando(hoja1);
-        return a / operando(hoja2);
-    case '^':
-        a = operando(hoja2);
-        return std::pow(operando(hoja1), a);
-    default:
-        termina();
-    }
-}
+double arbol_calcula(const s_arbol *arbol) { return arbol->calcula(arbol); }
 
 void arbol_comprueba(const s_arbol *arbol)
 {
@@ -392,6 +294,139 @@ void arbol_comprueba(const s_arbol *arbol)
             arbol_comprueba(arbol->hoja2);
         return;
     }
+}
+
+// Evaluation. Each node of a finished tree holds the routine that evaluates
+// it, picked once by arbol_prepara for its kind, its operator and its
+// operands, so that a call does no dispatch: numbers and x are read in place
+// rather than through a call of their own, and a malformed node gets a
+// routine that ends the process.
+namespace {
+
+// How an operand is read.
+enum e_hoja { hoja_valor, hoja_variable, hoja_arbol };
+
+e_hoja clase_de(const s_arbol *hoja)
+{
+    return hoja->tipo == tipo_valor      ? hoja_valor
+           : hoja->tipo == tipo_variable ? hoja_variable
+                                         : hoja_arbol;
+}
+
+template <e_hoja k> double lee(const s_arbol *hoja)
+{
+    if constexpr (k == hoja_valor)
+        return hoja->valor;
+    else if constexpr (k == hoja_variable)
+        return x;
+    else
+        return hoja->calcula(hoja);
+}
+
+double calcula_mal(const s_arbol *) { termina(); }
+double calcula_valor(const s_arbol *a) { return a->valor; }
+double calcula_variable(const s_arbol *) { return x; }
+
+template <e_hoja k> double calcula_funcion(const s_arbol *a)
+{
+    return a->funcion(lee<k>(a->hoja2));
+}
+template <e_hoja k> double calcula_mas(const s_arbol *a) { return lee<k>(a->hoja2); }
+template <e_hoja k> double calcula_menos(const s_arbol *a) { return -lee<k>(a->hoja2); }
+
+// The first operand is evaluated first, but for "^".
+template <char op, e_hoja k1, e_hoja k2> double calcula_binario(const s_arbol *a)
+{
+    if constexpr (op == '^') {
+        const double exponente = lee<k2>(a->hoja2);
+        return std::pow(lee<k1>(a->hoja1), exponente);
+    } else {
+        const double p = lee<k1>(a->hoja1);
+        const double q = lee<k2>(a->hoja2);
+        if constexpr (op == '+')
+            return p + q;
+        else if constexpr (op == '-')
+            return p - q;
+        else if constexpr (op == '*')
+            return p * q;
+        else
+            return p / q;
+    }
+}
+
+// Routines by the e_hoja of the operands.
+using f_unario = f_calculo[3];
+constexpr f_unario funciones = {calcula_funcion<hoja_valor>, calcula_funcion<hoja_variable>,
+                                calcula_funcion<hoja_arbol>};
+constexpr f_unario signos_mas = {calcula_mas<hoja_valor>, calcula_mas<hoja_variable>,
+                                 calcula_mas<hoja_arbol>};
+constexpr f_unario signos_menos = {calcula_menos<hoja_valor>, calcula_menos<hoja_variable>,
+                                   calcula_menos<hoja_arbol>};
+
+template <char op>
+constexpr f_calculo binarios[3][3] = {
+    {calcula_binario<op, hoja_valor, hoja_valor>, calcula_binario<op, hoja_valor, hoja_variable>,
+     calcula_binario<op, hoja_valor, hoja_arbol>},
+    {calcula_binario<op, hoja_variable, hoja_valor>,
+     calcula_binario<op, hoja_variable, hoja_variable>,
+     calcula_binario<op, hoja_variable, hoja_arbol>},
+    {calcula_binario<op, hoja_arbol, hoja_valor>, calcula_binario<op, hoja_arbol, hoja_variable>,
+     calcula_binario<op, hoja_arbol, hoja_arbol>},
+};
+
+f_calculo rutina_de_operador(const s_arbol *a)
+{
+    if (a->hoja2 == nullptr)
+        return calcula_mal;
+    const e_hoja k2 = clase_de(a->hoja2);
+    if (a->hoja1 == nullptr) // a sign
+        return a->operador == '+'   ? signos_mas[k2]
+               : a->operador == '-' ? signos_menos[k2]
+                                    : calcula_mal;
+    const e_hoja k1 = clase_de(a->hoja1);
+    switch (a->operador) {
+    case '+':
+        return binarios<'+'>[k1][k2];
+    case '-':
+        return binarios<'-'>[k1][k2];
+    case '*':
+        return binarios<'*'>[k1][k2];
+    case '/':
+        return binarios<'/'>[k1][k2];
+    case '^':
+        return binarios<'^'>[k1][k2];
+    default:
+        return calcula_mal;
+    }
+}
+
+f_calculo rutina_de(const s_arbol *a)
+{
+    switch (a->tipo) {
+    case tipo_valor:
+        return calcula_valor;
+    case tipo_variable:
+        return calcula_variable;
+    case tipo_operador:
+        return rutina_de_operador(a);
+    case tipo_funcion:
+        if (a->funcion == nullptr || a->hoja1 != nullptr || a->hoja2 == nullptr)
+            return calcula_mal;
+        return funciones[clase_de(a->hoja2)];
+    default:
+        return calcula_mal;
+    }
+}
+
+} // namespace
+
+void arbol_prepara(s_arbol *arbol)
+{
+    if (arbol->hoja1 != nullptr)
+        arbol_prepara(arbol->hoja1);
+    if (arbol->hoja2 != nullptr)
+        arbol_prepara(arbol->hoja2);
+    arbol->calcula = rutina_de(arbol);
 }
 
 } // namespace funcion_interno
@@ -445,6 +480,7 @@ function_handle function_create(const char *function_string)
             arbol_mete(raiz, nodo_de_token(tipo, valor, variable, operador, funcion, cursor_old));
         cursor_old = cursor;
     } while (tipo != tipo_nul);
+    arbol_prepara(raiz);
     return raiz;
 }
 
@@ -456,8 +492,10 @@ void function_syntax_check(function_handle funcion, function_error n_error)
 
 double function_calculate(double nx, function_handle funcion)
 {
+    if (funcion == nullptr)
+        termina();
     x = nx;
-    return arbol_calcula(raiz_de(funcion));
+    return arbol_calcula(static_cast<const s_arbol *>(funcion));
 }
 
 void function_destroy(function_handle funcion)

@@ -16,6 +16,8 @@ enum e_tipo {
 };
 
 using f_matematica = double (*)(double);
+struct s_arbol;
+using f_calculo = double (*)(const s_arbol *);
 
 struct s_arbol {
     e_tipo tipo;
@@ -24,9 +26,10 @@ struct s_arbol {
     double valor;
     char variable;
     f_matematica funcion;
-    s_arbol *hoja1; // first operand
-    s_arbol *hoja2; // second operand, or the argument of a function
-    int cursor;     // index in the text of the token that made the node
+    s_arbol *hoja1;    // first operand
+    s_arbol *hoja2;    // second operand, or the argument of a function
+    int cursor;        // index in the text of the token that made the node
+    f_calculo calcula; // evaluates the node; set by arbol_prepara
 };
 
 // Module state, shared by every tree.
@@ -40,6 +43,7 @@ extern function_error f_error;
 s_arbol *arbol_crea();
 void arbol_destruye(s_arbol *arbol);
 void arbol_mete(s_arbol *arbol, s_arbol *a);
+void arbol_prepara(s_arbol *arbol); // once the tree is complete
 double arbol_calcula(const s_arbol *arbol);
 void arbol_comprueba(const s_arbol *arbol);
 

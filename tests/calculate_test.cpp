@@ -13,10 +13,7 @@ struct CasoValor {
     double valor;
 };
 
-void PrintTo(const CasoValor &c, std::ostream *os)
-{
-    *os << "'" << c.texto << "' at x=" << c.x;
-}
+void PrintTo(const CasoValor &c, std::ostream *os) { *os << "'" << c.texto << "' at x=" << c.x; }
 
 class Values : public testing::TestWithParam<CasoValor> {};
 

@@ -13,14 +13,8 @@ using Informes = std::vector<std::pair<std::string, int>>;
 Informes recibidos;
 Informes otros;
 
-void anota(const char *mensaje, int posicion)
-{
-    recibidos.emplace_back(mensaje, posicion);
-}
-void anota_otro(const char *mensaje, int posicion)
-{
-    otros.emplace_back(mensaje, posicion);
-}
+void anota(const char *mensaje, int posicion) { recibidos.emplace_back(mensaje, posicion); }
+void anota_otro(const char *mensaje, int posicion) { otros.emplace_back(mensaje, posicion); }
 
 Informes informes_de(const char *texto)
 {
@@ -36,10 +30,7 @@ struct CasoCheck {
     Informes informes;
 };
 
-void PrintTo(const CasoCheck &c, std::ostream *os)
-{
-    *os << "'" << c.texto << "'";
-}
+void PrintTo(const CasoCheck &c, std::ostream *os) { *os << "'" << c.texto << "'"; }
 
 class Check : public testing::TestWithParam<CasoCheck> {};
 

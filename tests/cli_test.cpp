@@ -140,10 +140,7 @@ struct CasoCli {
     int estado;
 };
 
-void PrintTo(const CasoCli &c, std::ostream *os)
-{
-    *os << c.nombre;
-}
+void PrintTo(const CasoCli &c, std::ostream *os) { *os << c.nombre; }
 
 class Program : public testing::TestWithParam<CasoCli> {};
 

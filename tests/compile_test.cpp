@@ -15,10 +15,7 @@ struct CasoArbol {
     const char *arbol;
 };
 
-void PrintTo(const CasoArbol &c, std::ostream *os)
-{
-    *os << "'" << c.texto << "'";
-}
+void PrintTo(const CasoArbol &c, std::ostream *os) { *os << "'" << c.texto << "'"; }
 
 class Trees : public testing::TestWithParam<CasoArbol> {};
 

@@ -40,10 +40,7 @@ struct CasoTokens {
     const char *tokens;
 };
 
-void PrintTo(const CasoTokens &c, std::ostream *os)
-{
-    *os << "'" << c.texto << "'";
-}
+void PrintTo(const CasoTokens &c, std::ostream *os) { *os << "'" << c.texto << "'"; }
 
 class Tokens : public testing::TestWithParam<CasoTokens> {};
 
@@ -141,10 +138,7 @@ struct CasoNumero {
     int leidos;
 };
 
-void PrintTo(const CasoNumero &c, std::ostream *os)
-{
-    *os << "'" << c.texto << "'";
-}
+void PrintTo(const CasoNumero &c, std::ostream *os) { *os << "'" << c.texto << "'"; }
 
 class Numbers : public testing::TestWithParam<CasoNumero> {};
 
