@@ -1,0 +1,110 @@
+// Heap use of the library, watched by replacing operator new and wrapping
+// malloc (the test links with --wrap): checking and evaluating allocate
+// nothing, and an allocation that fails while compiling ends the process.
+#include "funcion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+extern "C" {
+void *__real_malloc(std::size_t size);
+void *__real_calloc(std::size_t n, std::size_t size);
+void *__real_realloc(void *p, std::size_t size);
+}
+
+namespace {
+
+long asignaciones = 0;         // allocations so far
+long asignaciones_libres = -1; // how many more may succeed; negative: any
+
+void *asigna(std::size_t size)
+{
+    asignaciones++;
+    if (asignaciones_libres == 0)
+        return nullptr;
+    if (asignaciones_libres > 0)
+        asignaciones_libres--;
+    return __real_malloc(size == 0 ? 1 : size);
+}
+
+} // namespace
+
+extern "C" {
+void *__wrap_malloc(std::size_t size) { return asigna(size); }
+void *__wrap_calloc(std::size_t n, std::size_t size)
+{
+    asignaciones++;
+    return __real_calloc(n, size);
+}
+void *__wrap_realloc(void *p, std::size_t size)
+{
+    asignaciones++;
+    return __real_realloc(p, size);
+}
+}
+
+void *operator new(std::size_t size)
+{
+    void *p = asigna(size);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+void *operator new[](std::size_t size) { return operator new(size); }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept { return asigna(size); }
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept { return asigna(size); }
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete[](void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+int informes;
+void cuenta(const char *, int) { informes++; }
+
+TEST(Heap, CheckAndEvaluationAllocateNothing)
+{
+    for (const char *texto :
+         {"x^2+1", "sqrt(abs(x-2))+log(x+1)*sin(x)^2/(1e400-x)", "foo+sinx", ""}) {
+        const long antes_de_crear = asignaciones;
+        function_handle h = function_create(texto);
+        EXPECT_GT(asignaciones, antes_de_crear) << "the counting must see the nodes being made";
+        const long antes = asignaciones;
+        informes = 0;
+        function_syntax_check(h, cuenta);
+        EXPECT_EQ(asignaciones, antes) << "check of '" << texto << "'";
+        if (informes == 0) {
+            for (double x : {0.0, 0.5, 3.0, -7.0})
+                static_cast<void>(function_calculate(x, h));
+            EXPECT_EQ(asignaciones, antes) << "evaluation of '" << texto << "'";
+        }
+        function_destroy(h);
+    }
+}
+
+TEST(HeapDeathTest, EndsTheProcessWhenANodeCannotBeMade)
+{
+    for (long libres : {0, 1, 3}) {
+        EXPECT_EXIT(
+            {
+                asignaciones_libres = libres;
+                function_create("x^2+1");
+            },
+            testing::ExitedWithCode(255), "")
+            << "failing after " << libres << " allocations";
+    }
+}
+
+TEST(Heap, CompilesWhileTheHeapLasts)
+{
+    asignaciones_libres = 100;
+    function_handle h = function_create("x^2+1");
+    asignaciones_libres = -1;
+    EXPECT_EQ(function_calculate(2.0, h), 5.0);
+    function_destroy(h);
+}
+
+} // namespace

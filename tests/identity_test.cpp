@@ -1,0 +1,93 @@
+// Evaluation gives, to the last bit, what the same formula written in C++
+// gives: "^" is pow, each name its math function, and the operands are
+// combined in the same order.
+#include "funcion.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Read at run time, so that the compiler cannot turn pow(x, 2.0) into x*x,
+// which differs from pow in the last bit for some x.
+volatile double c1 = 1.0, c2 = 2.0, c3 = 3.0, c4 = 4.0, c10 = 10.0, c05 = 0.5;
+
+struct CasoIdentico {
+    const char *texto;
+    double (*nativa)(double);
+};
+
+void PrintTo(const CasoIdentico &c, std::ostream *os) { *os << "'" << c.texto << "'"; }
+
+// Uniform values, values near 1 whose squares fall on rounding midpoints,
+// and magnitudes across the whole range of a double.
+std::vector<double> muestras()
+{
+    std::mt19937_64 azar(20261214);
+    std::vector<double> xs;
+    std::uniform_real_distribution<double> uniforme(-6.0, 6.0);
+    std::uniform_int_distribution<int> k(0, 1 << 26), exponente(-1000, 1000);
+    for (int i = 0; i < 4000; i++) {
+        xs.push_back(uniforme(azar));
+        xs.push_back(1.0 + k(azar) * 0x1p-27);
+        xs.push_back(std::ldexp(1.0 + uniforme(azar) / 8, exponente(azar)));
+    }
+    xs.insert(xs.end(), {0.0, -0.0, 1.0, -1.0, 2.0, 1e308, -1e-308, 5e-324});
+    return xs;
+}
+
+class Identical : public testing::TestWithParam<CasoIdentico> {};
+
+TEST_P(Identical, ToTheCodeOfTheSameFormula)
+{
+    function_handle h = function_create(GetParam().texto);
+    int diferentes = 0;
+    for (double x : muestras()) {
+        const double v = function_calculate(x, h), n = GetParam().nativa(x);
+        if (std::bit_cast<std::uint64_t>(v) != std::bit_cast<std::uint64_t>(n) &&
+            !(std::isnan(v) && std::isnan(n)) && diferentes++ < 3)
+            ADD_FAILURE() << "x=" << std::hexfloat << x << ": " << v << " instead of " << n;
+    }
+    function_destroy(h);
+    EXPECT_EQ(diferentes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryOperatorAndFunction, Identical,
+    testing::Values(CasoIdentico{"x^2+1", [](double x) { return std::pow(x, c2) + c1; }},
+                    CasoIdentico{"2*(x+1)^2", [](double x) { return c2 * std::pow(x + c1, c2); }},
+                    CasoIdentico{"(x+1)*(x-1)/(x*x+1)",
+                                 [](double x) { return (x + c1) * (x - c1) / (x * x + c1); }},
+                    CasoIdentico{"-x^3+x", [](double x) { return -std::pow(x, c3) + x; }},
+                    CasoIdentico{"+x/3-2", [](double x) { return x / c3 - c2; }},
+                    CasoIdentico{"2^3^x", [](double x) { return std::pow(std::pow(c2, c3), x); }},
+                    CasoIdentico{"x^x^0.5", [](double x) { return std::pow(std::pow(x, x), c05); }},
+                    CasoIdentico{"1/(x-x)", [](double x) { return c1 / (x - x); }},
+                    CasoIdentico{"sqrt(x)", [](double x) { return std::sqrt(x); }},
+                    CasoIdentico{"abs(x-2)", [](double x) { return std::fabs(x - c2); }},
+                    CasoIdentico{"log10(x)", [](double x) { return std::log10(x); }},
+                    CasoIdentico{"log(x)", [](double x) { return std::log(x); }},
+                    CasoIdentico{"exp(x)", [](double x) { return std::exp(x); }},
+                    CasoIdentico{"sinh(x)", [](double x) { return std::sinh(x); }},
+                    CasoIdentico{"cosh(x)", [](double x) { return std::cosh(x); }},
+                    CasoIdentico{"tanh(x)", [](double x) { return std::tanh(x); }},
+                    CasoIdentico{"sin(x)", [](double x) { return std::sin(x); }},
+                    CasoIdentico{"cos(x)", [](double x) { return std::cos(x); }},
+                    CasoIdentico{"tan(x)", [](double x) { return std::tan(x); }},
+                    CasoIdentico{"exp(-x*x/2)", [](double x) { return std::exp(-(x * x / c2)); }},
+                    CasoIdentico{
+                        "sqrt(x*x+1)/(1+abs(sin(x)))-exp(-x/4)*cos(2*x)+log(x+2)^2-tanh(x-1)*3+x^3/"
+                        "10-2",
+                        [](double x) {
+                            return std::sqrt(x * x + c1) / (c1 + std::fabs(std::sin(x))) -
+                                   std::exp(-(x / c4)) * std::cos(c2 * x) +
+                                   std::pow(std::log(x + c2), c2) - std::tanh(x - c1) * c3 +
+                                   std::pow(x, c3) / c10 - c2;
+                        }}));
+
+} // namespace
