@@ -260,8 +260,6 @@ void arbol_mete(s_arbol *arbol, s_arbol *a)
     }
 }
 
-double arbol_calcula(const s_arbol *arbol) { return arbol->calcula(arbol); }
-
 void arbol_comprueba(const s_arbol *arbol)
 {
     switch (arbol->tipo) {
@@ -428,6 +426,8 @@ void arbol_prepara(s_arbol *arbol)
         arbol_prepara(arbol->hoja2);
     arbol->calcula = rutina_de(arbol);
 }
+
+double arbol_calcula(const s_arbol *arbol) { return arbol->calcula(arbol); }
 
 } // namespace funcion_interno
 

@@ -43,8 +43,8 @@ extern function_error f_error;
 s_arbol *arbol_crea();
 void arbol_destruye(s_arbol *arbol);
 void arbol_mete(s_arbol *arbol, s_arbol *a);
-void arbol_prepara(s_arbol *arbol); // once the tree is complete
-double arbol_calcula(const s_arbol *arbol);
+void arbol_prepara(s_arbol *arbol);         // once the tree is complete
+double arbol_calcula(const s_arbol *arbol); // of a prepared tree
 void arbol_comprueba(const s_arbol *arbol);
 
 int prioridad_de(char c);
