@@ -55,7 +55,7 @@ double termino_nativo(int k, double x)
     }
 }
 
-constexpr int terminos_largos = 72; // about 1000 characters
+constexpr int terminos_largos = 75; // 996 characters
 
 std::string formula_larga()
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,12 +68,14 @@ class Programa {
         err_ = err[0];
     }
 
-    // Reads exactly n bytes of standard output, or less at its end.
+    // Reads n bytes of standard output, or less at its end or when nothing
+    // comes for ten seconds: a program waiting for input may hold its prompt.
     std::string lee(size_t n)
     {
         std::string s(n, '\0');
         size_t hecho = 0;
-        while (hecho < n) {
+        pollfd espera{out_, POLLIN, 0};
+        while (hecho < n && poll(&espera, 1, 10000) == 1) {
             ssize_t r = read(out_, s.data() + hecho, n - hecho);
             if (r <= 0)
                 break;
@@ -152,6 +155,12 @@ TEST_P(Program, PrintsExactlyWhatItShould)
     EXPECT_EQ(s.err, "");
 }
 
+// The values of x and of x^2+1 for x = 0..4, as the table prints them.
+const std::vector<const char *> valores_de_x = {"0.000000", "1.000000", "2.000000", "3.000000",
+                                                "4.000000"};
+const std::vector<const char *> valores_de_x2_mas_1 = {"1.000000", "2.000000", "5.000000",
+                                                       "10.000000", "17.000000"};
+
 const std::string larga = "x" + [] {
     std::string s;
     for (int i = 0; i < 511; i++)
@@ -185,20 +194,14 @@ INSTANTIATE_TEST_SUITE_P(
                 255},
         CasoCli{"NegativeZero", "-x\n",
                 tabla("-x", {"-0.000000", "-1.000000", "-2.000000", "-3.000000", "-4.000000"}), 0},
-        CasoCli{"UnclosedParenthesis", "(x\n",
-                tabla("(x", {"0.000000", "1.000000", "2.000000", "3.000000", "4.000000"}), 0},
-        CasoCli{"SurplusParenthesis", "x)\n",
-                tabla("x)", {"0.000000", "1.000000", "2.000000", "3.000000", "4.000000"}), 0},
+        CasoCli{"UnclosedParenthesis", "(x\n", tabla("(x", valores_de_x), 0},
+        CasoCli{"SurplusParenthesis", "x)\n", tabla("x)", valores_de_x), 0},
         CasoCli{"Infinity", "1/x\n",
                 tabla("1/x", {"inf", "1.000000", "0.500000", "0.333333", "0.250000"}), 0},
-        CasoCli{"CarriageReturnLineFeed", "x^2+1\r\n",
-                tabla("x^2+1", {"1.000000", "2.000000", "5.000000", "10.000000", "17.000000"}), 0},
-        CasoCli{"LastLineWithoutLineFeed", "x^2+1",
-                tabla("x^2+1", {"1.000000", "2.000000", "5.000000", "10.000000", "17.000000"}), 0},
-        CasoCli{"OnlyTheFirstLine", "x\n2+*\n",
-                tabla("x", {"0.000000", "1.000000", "2.000000", "3.000000", "4.000000"}), 0},
-        CasoCli{"NulEndsTheFormula", std::string("x\0+*junk\n", 9),
-                tabla("x", {"0.000000", "1.000000", "2.000000", "3.000000", "4.000000"}), 0},
+        CasoCli{"CarriageReturnLineFeed", "x^2+1\r\n", tabla("x^2+1", valores_de_x2_mas_1), 0},
+        CasoCli{"LastLineWithoutLineFeed", "x^2+1", tabla("x^2+1", valores_de_x2_mas_1), 0},
+        CasoCli{"OnlyTheFirstLine", "x\n2+*\n", tabla("x", valores_de_x), 0},
+        CasoCli{"NulEndsTheFormula", std::string("x\0+*junk\n", 9), tabla("x", valores_de_x), 0},
         CasoCli{
             "LongestFormula", larga + "\n",
             tabla(larga, {"0.000000", "512.000000", "1024.000000", "1536.000000", "2048.000000"}),
@@ -227,9 +230,7 @@ TEST(Program, ShowsThePromptBeforeReading)
     EXPECT_EQ(p.lee(16), "Introduce f(x): ");
     p.escribe("x\n");
     Salida s = p.termina();
-    EXPECT_EQ(s.out, "\nf(x)=x\nx=0.000000\nf(x)=0.000000\nx=1.000000\nf(x)=1.000000\n"
-                     "x=2.000000\nf(x)=2.000000\nx=3.000000\nf(x)=3.000000\n"
-                     "x=4.000000\nf(x)=4.000000\n");
+    EXPECT_EQ("Introduce f(x): " + s.out, tabla("x", valores_de_x));
     EXPECT_EQ(s.estado, 0);
 }
 
