@@ -1,12 +1,18 @@
 // Any text of up to 1023 bytes: it compiles, every report points into the
-// text, and a formula the check passes evaluates without ending the process.
+// text, and a formula the check passes evaluates without ending the process,
+// to the same bits as a plain walk of its tree.
 #include "funcion.h"
+#include "funcion_internal.h"
 
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+using namespace funcion_interno;
 
 namespace {
 
@@ -18,6 +24,45 @@ void anota(const char *mensaje, int posicion)
     if (mensaje == nullptr || posicion < 0 || posicion > largo)
         std::abort();
     informes++;
+}
+
+// The evaluation rules, one node at a time, for a tree the check passed.
+double calcula(const s_arbol *a, double x)
+{
+    switch (a->tipo) {
+    case tipo_valor:
+        return a->valor;
+    case tipo_variable:
+        return x;
+    case tipo_funcion:
+        return a->funcion(calcula(a->hoja2, x));
+    default:
+        break;
+    }
+    if (a->hoja1 == nullptr)
+        return a->operador == '-' ? -calcula(a->hoja2, x) : calcula(a->hoja2, x);
+    if (a->operador == '^') {
+        const double exponente = calcula(a->hoja2, x);
+        return std::pow(calcula(a->hoja1, x), exponente);
+    }
+    const double p = calcula(a->hoja1, x);
+    const double q = calcula(a->hoja2, x);
+    switch (a->operador) {
+    case '+':
+        return p + q;
+    case '-':
+        return p - q;
+    case '*':
+        return p * q;
+    default:
+        return p / q;
+    }
+}
+
+bool iguales(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
+           (std::isnan(a) && std::isnan(b));
 }
 
 } // namespace
@@ -32,8 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     function_handle h = function_create(texto.c_str());
     function_syntax_check(h, anota);
     if (informes == 0) {
-        for (double x : {0.0, 1.0, 2.0, 3.0, 4.0, -1.5, 0.5, -0.0, 1e300, -1e-300})
-            static_cast<void>(function_calculate(x, h));
+        for (double x : {0.0, 1.0, 2.0, 3.0, 4.0, -1.5, 0.5, -0.0, 1e300, -1e-300}) {
+            const double v = function_calculate(x, h);
+            if (!iguales(v, calcula(static_cast<const s_arbol *>(h), x)))
+                std::abort();
+        }
     }
     function_destroy(h);
     return 0;
