@@ -63,7 +63,7 @@ def main():
         sys.exit(__doc__)
     context, t = times(sys.argv[1])
     formulas = []
-    for kind, library, formula in t:
+    for _, library, formula in t:
         if library not in SHAPES and formula not in formulas:
             formulas.append(formula)
 
@@ -103,6 +103,7 @@ def main():
         print("|---|---:|---:|---:|")
         for shape, chars, ns in shapes:
             print(f"| {SHAPES[shape]} | {chars} | {fmt(ns)} | {fmt(ns / chars, 1)} |")
+
 
 if __name__ == "__main__":
     main()
