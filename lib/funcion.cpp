@@ -82,7 +82,7 @@ int lee_numero(const char *s, double *valor)
     int i = 0;
     while (s[i] == ' ' || s[i] == '\t')
         i++;
-    bool negativo = s[i] == '-';
+    const bool negativo = s[i] == '-';
     if (s[i] == '+' || s[i] == '-')
         i++;
     const int mantisa = i;
@@ -101,7 +101,7 @@ int lee_numero(const char *s, double *valor)
     long exponente = 0;
     if (s[i] == 'e' || s[i] == 'E') {
         i++;
-        bool exp_negativo = s[i] == '-';
+        const bool exp_negativo = s[i] == '-';
         if (s[i] == '+' || s[i] == '-')
             i++;
         const int inicio = i;
