@@ -498,6 +498,12 @@ double function_calculate(double nx, function_handle funcion)
     return arbol_calcula(static_cast<const s_arbol *>(funcion));
 }
 
+void function_calculate_many(const double *nx, double *fx, size_t n, function_handle funcion)
+{
+    for (size_t i = 0; i < n; i++)
+        fx[i] = function_calculate(nx[i], funcion);
+}
+
 void function_destroy(function_handle funcion)
 {
     if (funcion != nullptr)

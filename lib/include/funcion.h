@@ -7,6 +7,8 @@
 #ifndef FUNCION_H
 #define FUNCION_H
 
+#include <stddef.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -27,6 +29,10 @@ void function_syntax_check(function_handle funcion, function_error n_error);
 
 /* f(nx), for a formula whose check reported nothing. */
 double function_calculate(double nx, function_handle funcion);
+
+/* fx[i] = f(nx[i]) for i from 0 to n-1, each exactly as function_calculate
+ * gives it. fx may be nx itself. */
+void function_calculate_many(const double *nx, double *fx, size_t n, function_handle funcion);
 
 /* Frees the formula; the handle must not be used afterwards. */
 void function_destroy(function_handle funcion);
