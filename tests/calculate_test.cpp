@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValor{"2*(x+1)^2", 1, 8}, CasoValor{"2*(-3)", 0, -6}, CasoValor{"abs(x-2)", 0, 2},
         CasoValor{"sqrt(x)*2", 4, 4}, CasoValor{"x*(x", 3, 9}, CasoValor{"x)", 3, 3},
         CasoValor{"((x))", 3, 3}, CasoValor{"10^(-x)", 2, 0.01}, CasoValor{"2* -3", 0, -6},
-        CasoValor{"x^0.5", 16, 4}, CasoValor{"log10(x)", 1000, 3},
+        CasoValor{"x^0.5", 16, 4}, CasoValor{"log10(x)", 1000, 3}, CasoValor{"5", 3, 5},
+        CasoValor{"-2.5", 0, -2.5},
         // The arithmetic adds no checks of its own.
         CasoValor{"1/x", 0, inf}, CasoValor{"-1/x", 0, -inf}, CasoValor{"sqrt(x)", -1, nan},
         CasoValor{"log(x)", 0, -inf}, CasoValor{"exp(x)", 1000, inf}));

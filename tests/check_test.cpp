@@ -61,6 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Unknow Function", 3}, {"Missing Operator", 3}, {"Missing Argument", 3}}},
         CasoCheck{"Sinh(x)", {{"Unknow Function", 3}, {"Missing Operator", 3}}},
         CasoCheck{"2 sin(x)", {{"Missing Operator", 2}}},
+        // Errors inside a function's argument.
+        CasoCheck{"sqrt(*x)", {{"Missing First Operator", 5}}},
+        CasoCheck{"x+sin(x x)",
+                  {{"Missing Operator", 8},
+                   {"Unknow Function", 7},
+                   {"Missing Operator", 7},
+                   {"Missing Argument", 7}}},
         // Both operands of a number are reported, the first one first.
         CasoCheck{"(1)2(3)", {{"Missing Operator", 3}, {"Missing Operator", 3}}},
         // The second operand is looked at before the first.

@@ -184,6 +184,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "Introduce f(x): \nError:Missing First Operator\nf(x)=2+*3\n       ^\n", 255},
         CasoCli{"EmptyLine", "\n", prompt + bloque("Bad Tree", "", 0), 255},
         CasoCli{"NoInput", "", prompt + bloque("Bad Tree", "", 0), 255},
+        CasoCli{"OnlyCarriageReturnLineFeed", "\r\n", prompt + bloque("Bad Tree", "", 0), 255},
+        CasoCli{"ErrorsInsideAnArgument", "x+sin(x x)\n",
+                prompt + bloque("Missing Operator", "x+sin(x x)", 8) +
+                    bloque("Unknow Function", "x+sin(x x)", 7) +
+                    bloque("Missing Operator", "x+sin(x x)", 7) +
+                    bloque("Missing Argument", "x+sin(x x)", 7),
+                255},
+        CasoCli{"OnlyANumber", "5\n",
+                tabla("5", {"5.000000", "5.000000", "5.000000", "5.000000", "5.000000"}), 0},
         CasoCli{"TwoErrors", "sinx\n",
                 prompt + bloque("Missing Operator", "sinx", 3) +
                     bloque("Missing Argument", "sinx", 0),
@@ -214,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Program, RejectsALineTooLong)
 {
-    for (const std::string &entrada :
-         {larga + "x\n", larga + "xy\r\n", larga + "x", std::string(100000, '1') + "\n"}) {
+    for (const std::string &entrada : {larga + "x\n", larga + "xy\r\n", larga + "x",
+                                       larga + "\rxy\n", std::string(100000, '1') + "\n"}) {
         Salida s = ejecuta(entrada);
         EXPECT_EQ(s.out, prompt);
         EXPECT_EQ(s.estado, 255);

@@ -178,6 +178,40 @@ INSTANTIATE_TEST_SUITE_P(
         CasoNumero{" -1e-400", -0.0, 8}, CasoNumero{"1000000e-330", 0.0, 12},
         CasoNumero{" -0", -0.0, 3}, CasoNumero{"1e-99999999999999999999", 0.0, 23}));
 
+// Mantissas longer than any double: the side of the range they leave by
+// comes from their order of magnitude, whatever the zeros around the digits.
+TEST(Numbers, LongMantissasOutOfRange)
+{
+    const std::string ceros(400, '0');
+    const struct {
+        std::string texto;
+        double valor;
+    } tabla[] = {
+        {"0." + ceros + "1", 0.0},
+        {"0." + ceros + "1e50", 0.0},
+        {"1." + ceros + "e400", inf},
+        {"1" + ceros + "e-50", inf},
+        {ceros + "1e-330", 0.0},
+        {ceros + "1e400", inf},
+        {"1" + ceros + "." + ceros, inf},
+        {"0." + ceros + "1e500", 1e99},
+        {" -1" + ceros + "e-50", -inf},
+        {" -0." + ceros + "1", -0.0},
+        {"1" + ceros + "e-709", 1e-309},
+        {"0." + ceros + "5e80", 5e-321},
+        // Out of range only by the count of zeros beyond the first few hundred.
+        {"0." + std::string(1000, '0') + "1e400", 0.0},
+        {"1" + std::string(700, '0') + "e-390", inf},
+    };
+    for (const auto &fila : tabla) {
+        const double valor = lee(fila.texto.c_str());
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(valor), std::bit_cast<std::uint64_t>(fila.valor))
+            << fila.texto.substr(0, 12) << "..." << fila.texto.substr(fila.texto.size() - 8)
+            << " read as " << valor;
+        EXPECT_EQ(cursor, static_cast<int>(fila.texto.size()));
+    }
+}
+
 // A host program may switch to a locale with a decimal comma; formulas
 // still use the point.
 TEST(Numbers, IgnoreTheLocale)
