@@ -1,8 +1,11 @@
 // Compile, check and evaluation times of funcion for a fixed set of formulas,
-// beside the same formulas as native C++ and, when available, muparser.
+// beside the same formulas as native C++ and, when available, muparser,
+// exprtk and tinyexpr; evaluation over blocks of x values, and of one handle
+// from several threads at once.
 #include "funcion.h"
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <cmath>
 #include <cstdint>
@@ -13,15 +16,24 @@
 #ifdef FXCALC_CON_MUPARSER
 #include <muParser.h>
 #endif
+#ifdef FXCALC_CON_EXPRTK
+#include "peer_exprtk.h"
+#endif
+#ifdef FXCALC_CON_TINYEXPR
+#include <tinyexpr.h>
+#endif
 
 namespace {
 
 // The formulas mean the same in every grammar measured here: no chained "^"
-// and no sign in front of a power.
+// (muparser and exprtk group it from the right) and no sign in front of a
+// power (tinyexpr reads -a^b as (-a)^b).
 struct s_formula {
     const char *nombre;
     std::string texto;
     double (*nativa)(double);
+    // nativa over a block, with the formula inlined in the loop.
+    void (*nativa_muchos)(const double *nx, double *fx, size_t n);
 };
 
 // Term k of the long formula, as text and as code; terms alternate in sign.
@@ -73,25 +85,41 @@ double larga_nativa(double x)
     return r;
 }
 
+double cuadrado(double x) { return std::pow(x, 2.0) + 1; }
+double polinomio(double x) { return 2 * std::pow(x + 1, 2.0); }
+double trigonometrica(double x) { return std::sin(x) * 2 + std::cos(x); }
+double racional(double x) { return (x + 1) * (x - 1) / (x * x + 1); }
+double raices(double x) { return std::sqrt(std::fabs(x - 2)) + std::log(x + 1); }
+double campana(double x) { return std::exp(-(x * x / 2)); }
+
+double mixta(double x)
+{
+    return std::sqrt(x * x + 1) / (1 + std::fabs(std::sin(x))) -
+           std::exp(-(x / 4)) * std::cos(2 * x) + std::pow(std::log(x + 2), 2.0) -
+           std::tanh(x - 1) * 3 + std::pow(x, 3.0) / 10 - 2;
+}
+
+// The loop a program written for one formula would run over a block: F is a
+// template argument so that the compiler inlines it.
+template <double (*F)(double)> void en_bloque(const double *nx, double *fx, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        fx[i] = F(nx[i]);
+}
+
 const std::vector<s_formula> &formulas()
 {
     static const std::vector<s_formula> lista = {
-        {"square", "x^2+1", [](double x) { return std::pow(x, 2.0) + 1; }},
-        {"poly", "2*(x+1)^2", [](double x) { return 2 * std::pow(x + 1, 2.0); }},
-        {"trig", "sin(x)*2+cos(x)", [](double x) { return std::sin(x) * 2 + std::cos(x); }},
-        {"rational", "(x+1)*(x-1)/(x*x+1)",
-         [](double x) { return (x + 1) * (x - 1) / (x * x + 1); }},
-        {"roots", "sqrt(abs(x-2))+log(x+1)",
-         [](double x) { return std::sqrt(std::fabs(x - 2)) + std::log(x + 1); }},
-        {"gauss", "exp(-x*x/2)", [](double x) { return std::exp(-(x * x / 2)); }},
+        {"square", "x^2+1", cuadrado, en_bloque<cuadrado>},
+        {"poly", "2*(x+1)^2", polinomio, en_bloque<polinomio>},
+        {"trig", "sin(x)*2+cos(x)", trigonometrica, en_bloque<trigonometrica>},
+        {"rational", "(x+1)*(x-1)/(x*x+1)", racional, en_bloque<racional>},
+        {"roots", "sqrt(abs(x-2))+log(x+1)", raices, en_bloque<raices>},
+        {"gauss", "exp(-x*x/2)", campana, en_bloque<campana>},
         {"mixed80",
-         "sqrt(x*x+1)/(1+abs(sin(x)))-exp(-x/4)*cos(2*x)+log(x+2)^2-tanh(x-1)*3+x^3/10-2",
-         [](double x) {
-             return std::sqrt(x * x + 1) / (1 + std::fabs(std::sin(x))) -
-                    std::exp(-(x / 4)) * std::cos(2 * x) + std::pow(std::log(x + 2), 2.0) -
-                    std::tanh(x - 1) * 3 + std::pow(x, 3.0) / 10 - 2;
-         }},
-        {"long1000", formula_larga(), larga_nativa},
+         "sqrt(x*x+1)/(1+abs(sin(x)))-exp(-x/4)*cos(2*x)+log(x+2)^2-tanh(x-1)*3+x^3/10-2", mixta,
+         en_bloque<mixta>},
+        {"long1000", formula_larga(), larga_nativa, en_bloque<larga_nativa>},
     };
     return lista;
 }
@@ -104,36 +132,61 @@ std::string repite(const std::string &s, int n)
     return r;
 }
 
-// Formulas of growing length in three shapes, for how compile time grows:
-// a flat chain, nested parentheses, and a right edge as deep as the nesting.
+// Formulas of 63, 255 and 1023 characters (the longest a text may be) in
+// three shapes, for how compile time grows with length and how each shape
+// compares with the flat chain at the same length: a flat chain, nested
+// parentheses, and a right edge as deep as the nesting.
 const std::vector<s_formula> &formas()
 {
     static const std::vector<s_formula> lista = [] {
         std::vector<s_formula> v;
         for (int k : {31, 127, 511})
-            v.push_back({"chain", "x" + repite("+x", k), nullptr});
+            v.push_back({"chain", "x" + repite("+x", k), nullptr, nullptr});
         for (int k : {31, 127, 511})
-            v.push_back({"nested", repite("(", k) + "x" + repite(")", k), nullptr});
+            v.push_back({"nested", repite("(", k) + "x" + repite(")", k), nullptr, nullptr});
         for (int k : {15, 63, 255})
-            v.push_back({"edge", repite("1-(", k) + "x" + repite(")", k), nullptr});
+            v.push_back({"edge", repite("1-(", k) + "1-x" + repite(")", k), nullptr, nullptr});
         return v;
     }();
     return lista;
 }
 
-// Evaluation points in [0, 4), fixed so that every run sees the same ones.
+// n evaluation points in [0, 4), fixed so that every run sees the same ones.
+std::vector<double> puntos(size_t n)
+{
+    std::vector<double> v(n);
+    std::uint32_t s = 12345;
+    for (double &x : v) {
+        s = s * 1664525u + 1013904223u;
+        x = 4.0 * (s >> 8) / double(1u << 24);
+    }
+    return v;
+}
+
+// The points of the benchmarks of one call at a time, taken in turn.
 const std::vector<double> &equis()
 {
-    static const std::vector<double> xs = [] {
-        std::vector<double> v(1024);
-        std::uint32_t s = 12345;
-        for (double &x : v) {
-            s = s * 1664525u + 1013904223u;
-            x = 4.0 * (s >> 8) / double(1u << 24);
-        }
-        return v;
-    }();
+    static const std::vector<double> xs = puntos(1024);
     return xs;
+}
+
+// The block of the bulk benchmarks; its first 1024 points are those of equis().
+constexpr size_t tam_bloque = 4096;
+
+const std::vector<double> &equis_bloque()
+{
+    static const std::vector<double> xs = puntos(tam_bloque);
+    return xs;
+}
+
+// The CPUs this process may run on. The thread benchmark goes up to as many
+// threads, so that a run pinned to one core with taskset times one thread.
+int cpus_disponibles()
+{
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0)
+        return 1;
+    return CPU_COUNT(&cpus);
 }
 
 int errores_vistos;
@@ -175,6 +228,74 @@ void nativa(benchmark::State &st, const s_formula *f)
     }
 }
 
+// The bulk benchmarks evaluate the whole block per iteration and count its
+// values as items, so that items_per_second gives the time per value.
+void cuenta_valores(benchmark::State &st)
+{
+    st.SetItemsProcessed(st.iterations() * static_cast<std::int64_t>(tam_bloque));
+}
+
+void muchos(benchmark::State &st, const s_formula *f)
+{
+    function_handle h = function_create(f->texto.c_str());
+    const std::vector<double> &xs = equis_bloque();
+    std::vector<double> fx(tam_bloque);
+    for (auto _ : st) {
+        function_calculate_many(xs.data(), fx.data(), tam_bloque, h);
+        benchmark::DoNotOptimize(fx.data());
+        benchmark::ClobberMemory();
+    }
+    cuenta_valores(st);
+    function_destroy(h);
+}
+
+void bucle(benchmark::State &st, const s_formula *f)
+{
+    function_handle h = function_create(f->texto.c_str());
+    const std::vector<double> &xs = equis_bloque();
+    std::vector<double> fx(tam_bloque);
+    for (auto _ : st) {
+        for (size_t i = 0; i < tam_bloque; i++)
+            fx[i] = function_calculate(xs[i], h);
+        benchmark::DoNotOptimize(fx.data());
+        benchmark::ClobberMemory();
+    }
+    cuenta_valores(st);
+    function_destroy(h);
+}
+
+void nativa_bloque(benchmark::State &st, const s_formula *f)
+{
+    const std::vector<double> &xs = equis_bloque();
+    std::vector<double> fx(tam_bloque);
+    for (auto _ : st) {
+        f->nativa_muchos(xs.data(), fx.data(), tam_bloque);
+        benchmark::DoNotOptimize(fx.data());
+        benchmark::ClobberMemory();
+    }
+    cuenta_valores(st);
+}
+
+// One handle shared by every thread, each thread reading the points from its
+// own offset. Only timed: until the library is thread-safe the values may be
+// wrong, and nothing here checks them.
+function_handle compartida;
+
+void hilos(benchmark::State &st, const s_formula *f)
+{
+    if (st.thread_index() == 0)
+        compartida = function_create(f->texto.c_str());
+    const std::vector<double> &xs = equis();
+    size_t i = size_t(st.thread_index()) * 128;
+    for (auto _ : st) {
+        double r = function_calculate(xs[i++ & 1023], compartida);
+        benchmark::DoNotOptimize(r);
+    }
+    st.SetItemsProcessed(st.iterations());
+    if (st.thread_index() == 0)
+        function_destroy(compartida);
+}
+
 #ifdef FXCALC_CON_MUPARSER
 // muparser parses on the first Eval after SetExpr, so both are timed.
 void mu_compila(benchmark::State &st, const s_formula *f)
@@ -204,49 +325,262 @@ void mu_calcula(benchmark::State &st, const s_formula *f)
     }
 }
 
-double mu_valor(const std::string &texto, double x)
+// muparser's bulk mode: x is an array, and Eval(results, n) reads x[i] for
+// results[i]. Debian's muparser spreads it over OpenMP threads, as many as
+// the process has CPUs; the counter "cpus" tells how many that was.
+void mu_bloque(benchmark::State &st, const s_formula *f)
 {
+    std::vector<double> xs = equis_bloque();
+    std::vector<double> fx(tam_bloque);
     mu::Parser p;
-    p.DefineVar("x", &x);
-    p.SetExpr(texto);
-    return p.Eval();
+    p.DefineVar("x", xs.data());
+    p.SetExpr(f->texto);
+    p.Eval(fx.data(), int(tam_bloque));
+    for (auto _ : st) {
+        p.Eval(fx.data(), int(tam_bloque));
+        benchmark::DoNotOptimize(fx.data());
+        benchmark::ClobberMemory();
+    }
+    cuenta_valores(st);
+    st.counters["cpus"] = cpus_disponibles();
+}
+
+// f at every x, one Eval at a time or in bulk mode; empty if muparser
+// rejects the formula.
+std::vector<double> mu_valores(const std::string &texto, const std::vector<double> &xs)
+{
+    try {
+        mu::Parser p;
+        double x = 0.0;
+        p.DefineVar("x", &x);
+        p.SetExpr(texto);
+        std::vector<double> v;
+        for (double xi : xs) {
+            x = xi;
+            v.push_back(p.Eval());
+        }
+        return v;
+    } catch (const mu::Parser::exception_type &e) {
+        std::fprintf(stderr, "muparser: %s\n", e.GetMsg().c_str());
+        return {};
+    }
+}
+
+std::vector<double> mu_valores_bloque(const std::string &texto, std::vector<double> xs)
+{
+    try {
+        mu::Parser p;
+        std::vector<double> v(xs.size());
+        p.DefineVar("x", xs.data());
+        p.SetExpr(texto);
+        p.Eval(v.data(), int(v.size()));
+        return v;
+    } catch (const mu::Parser::exception_type &e) {
+        std::fprintf(stderr, "muparser: %s\n", e.GetMsg().c_str());
+        return {};
+    }
+}
+#endif
+
+#ifdef FXCALC_CON_EXPRTK
+// A fresh expression per compile, registered with a symbol table holding x;
+// the parser is made once, as muparser's is.
+void ex_compila(benchmark::State &st, const s_formula *f)
+{
+    s_exprtk *e = exprtk_crea();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(exprtk_compila(e, f->texto.c_str()));
+    exprtk_destruye(e);
+}
+
+void ex_calcula(benchmark::State &st, const s_formula *f)
+{
+    s_exprtk *e = exprtk_crea();
+    exprtk_compila(e, f->texto.c_str());
+    const std::vector<double> &xs = equis();
+    size_t i = 0;
+    for (auto _ : st) {
+        double r = exprtk_calcula(xs[i++ & 1023], e);
+        benchmark::DoNotOptimize(r);
+    }
+    exprtk_destruye(e);
+}
+
+void ex_bucle(benchmark::State &st, const s_formula *f)
+{
+    s_exprtk *e = exprtk_crea();
+    exprtk_compila(e, f->texto.c_str());
+    const std::vector<double> &xs = equis_bloque();
+    std::vector<double> fx(tam_bloque);
+    for (auto _ : st) {
+        exprtk_calcula_muchos(xs.data(), fx.data(), tam_bloque, e);
+        benchmark::DoNotOptimize(fx.data());
+        benchmark::ClobberMemory();
+    }
+    cuenta_valores(st);
+    exprtk_destruye(e);
+}
+
+// f at every x, one call at a time or in exprtk's loop; empty if exprtk
+// rejects the formula.
+std::vector<double> ex_valores(const std::string &texto, const std::vector<double> &xs,
+                               bool en_bucle)
+{
+    s_exprtk *e = exprtk_crea();
+    std::vector<double> v;
+    if (exprtk_compila(e, texto.c_str())) {
+        v.resize(xs.size());
+        if (en_bucle)
+            exprtk_calcula_muchos(xs.data(), v.data(), xs.size(), e);
+        for (size_t i = 0; !en_bucle && i < xs.size(); i++)
+            v[i] = exprtk_calcula(xs[i], e);
+    }
+    exprtk_destruye(e);
+    return v;
+}
+#endif
+
+#ifdef FXCALC_CON_TINYEXPR
+void tiny_compila(benchmark::State &st, const s_formula *f)
+{
+    double x = 1.0;
+    const te_variable variables[] = {{"x", &x, TE_VARIABLE, nullptr}};
+    for (auto _ : st) {
+        te_expr *e = te_compile(f->texto.c_str(), variables, 1, nullptr);
+        benchmark::DoNotOptimize(e);
+        te_free(e);
+    }
+}
+
+void tiny_calcula(benchmark::State &st, const s_formula *f)
+{
+    double x = 1.0;
+    const te_variable variables[] = {{"x", &x, TE_VARIABLE, nullptr}};
+    te_expr *e = te_compile(f->texto.c_str(), variables, 1, nullptr);
+    const std::vector<double> &xs = equis();
+    size_t i = 0;
+    for (auto _ : st) {
+        x = xs[i++ & 1023];
+        double r = te_eval(e);
+        benchmark::DoNotOptimize(r);
+    }
+    te_free(e);
+}
+
+// f at every x; empty if tinyexpr rejects the formula.
+std::vector<double> tiny_valores(const std::string &texto, const std::vector<double> &xs)
+{
+    double x = 0.0;
+    const te_variable variables[] = {{"x", &x, TE_VARIABLE, nullptr}};
+    int error = 0;
+    te_expr *e = te_compile(texto.c_str(), variables, 1, &error);
+    std::vector<double> v;
+    for (size_t i = 0; e != nullptr && i < xs.size(); i++) {
+        x = xs[i];
+        v.push_back(te_eval(e));
+    }
+    if (e == nullptr)
+        std::fprintf(stderr, "tinyexpr: error at character %d\n", error);
+    te_free(e);
+    return v;
 }
 #endif
 
 bool cerca(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::fmax(1.0, std::fabs(a)); }
 
-// Every formula must compile cleanly and agree with its native code and with
-// muparser up to rounding (the compiler may turn a native pow(x, 2.0) into
-// x*x); a benchmark of different results would measure nothing.
+// The values of one formula at every point by another library or way.
+struct s_valores {
+    const char *quien;
+    std::vector<double> v; // empty: the formula was rejected
+};
+
+std::vector<double> nativa_valores(const s_formula &f, const std::vector<double> &xs)
+{
+    std::vector<double> v;
+    for (double x : xs)
+        v.push_back(f.nativa(x));
+    return v;
+}
+
+std::vector<double> nativa_valores_bloque(const s_formula &f, const std::vector<double> &xs)
+{
+    std::vector<double> v(xs.size());
+    f.nativa_muchos(xs.data(), v.data(), xs.size());
+    return v;
+}
+
+std::vector<s_valores> valores_ajenos(const s_formula &f, const std::vector<double> &xs)
+{
+    std::vector<s_valores> r;
+    r.push_back({"native code", nativa_valores(f, xs)});
+    r.push_back({"native loop", nativa_valores_bloque(f, xs)});
+#ifdef FXCALC_CON_MUPARSER
+    r.push_back({"muparser", mu_valores(f.texto, xs)});
+    r.push_back({"muparser bulk", mu_valores_bloque(f.texto, xs)});
+#endif
+#ifdef FXCALC_CON_EXPRTK
+    r.push_back({"exprtk", ex_valores(f.texto, xs, false)});
+    r.push_back({"exprtk loop", ex_valores(f.texto, xs, true)});
+#endif
+#ifdef FXCALC_CON_TINYEXPR
+    r.push_back({"tinyexpr", tiny_valores(f.texto, xs)});
+#endif
+    return r;
+}
+
+// Whether otro has funcion's values v: exactly, or up to rounding.
+bool coincide(const s_formula &f, const std::vector<double> &v, const s_valores &otro, bool exacto)
+{
+    if (otro.v.size() != v.size()) {
+        std::fprintf(stderr, "%s: %s rejects it\n", f.nombre, otro.quien);
+        return false;
+    }
+    for (size_t i = 0; i < v.size(); i++) {
+        if (exacto ? otro.v[i] != v[i] : !cerca(v[i], otro.v[i])) {
+            std::fprintf(stderr, "%s at x=%.17g: funcion %.17g, %s %.17g\n", f.nombre,
+                         equis_bloque()[i], v[i], otro.quien, otro.v[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+// funcion's values of one formula at every point, after a clean check.
+bool valores_funcion(const s_formula &f, std::vector<double> &v, std::vector<double> &muchos)
+{
+    function_handle h = function_create(f.texto.c_str());
+    errores_vistos = 0;
+    function_syntax_check(h, cuenta_error);
+    const std::vector<double> &xs = equis_bloque();
+    if (errores_vistos == 0) {
+        for (double x : xs)
+            v.push_back(function_calculate(x, h));
+        muchos.resize(xs.size());
+        function_calculate_many(xs.data(), muchos.data(), xs.size(), h);
+    } else {
+        std::fprintf(stderr, "%s: the check reports %d errors\n", f.nombre, errores_vistos);
+    }
+    function_destroy(h);
+    return errores_vistos == 0;
+}
+
+// Every formula must compile cleanly in every library and agree with funcion
+// at every point: function_calculate_many bit for bit, as its header
+// promises; native code and the peers up to rounding (the compiler, muparser
+// and exprtk turn a pow(x, 2.0) into x*x). A benchmark of different results
+// would measure nothing.
 bool concuerdan()
 {
     bool bien = true;
     for (const s_formula &f : formulas()) {
-        function_handle h = function_create(f.texto.c_str());
-        errores_vistos = 0;
-        function_syntax_check(h, cuenta_error);
-        for (size_t i = 0; errores_vistos == 0 && i < equis().size(); i++) {
-            const double x = equis()[i], v = function_calculate(x, h);
-            double otro = f.nativa(x);
-            const char *quien = "native code";
-#ifdef FXCALC_CON_MUPARSER
-            if (cerca(v, otro)) {
-                otro = mu_valor(f.texto, x);
-                quien = "muparser";
-            }
-#endif
-            if (!cerca(v, otro)) {
-                std::fprintf(stderr, "%s at x=%.17g: funcion %.17g, %s %.17g\n", f.nombre, x, v,
-                             quien, otro);
-                bien = false;
-                break;
-            }
-        }
-        if (errores_vistos != 0) {
-            std::fprintf(stderr, "%s: the check reports %d errors\n", f.nombre, errores_vistos);
+        std::vector<double> v, muchos;
+        if (!valores_funcion(f, v, muchos)) {
             bien = false;
+            continue;
         }
-        function_destroy(h);
+        bien = coincide(f, v, {"function_calculate_many", muchos}, true) && bien;
+        for (const s_valores &otro : valores_ajenos(f, equis_bloque()))
+            bien = coincide(f, v, otro, false) && bien;
     }
     return bien;
 }
@@ -261,6 +595,17 @@ void registra(const char *que, const s_formula &f,
     benchmark::RegisterBenchmark(nombre.c_str(), medida, &f);
 }
 
+// Threads 1, 2, 4, ... and the number of CPUs, on the wall clock.
+void registra_hilos(const s_formula &f)
+{
+    const std::string nombre = std::string("threads/funcion/") + f.nombre;
+    benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(nombre.c_str(), hilos, &f);
+    const int n = cpus_disponibles();
+    for (int t = 1; t < n; t *= 2)
+        b->Threads(t);
+    b->Threads(n)->UseRealTime();
+}
+
 void registra_todo()
 {
     for (const s_formula &f : formulas()) {
@@ -268,13 +613,28 @@ void registra_todo()
         registra("check/funcion", f, comprueba);
         registra("eval/funcion", f, calcula);
         registra("eval/native", f, nativa);
+        registra("bulk/many", f, muchos);
+        registra("bulk/loop", f, bucle);
+        registra("bulk/native", f, nativa_bloque);
 #ifdef FXCALC_CON_MUPARSER
         registra("compile/muparser", f, mu_compila);
         registra("eval/muparser", f, mu_calcula);
+        registra("bulk/muparser", f, mu_bloque);
+#endif
+#ifdef FXCALC_CON_EXPRTK
+        registra("compile/exprtk", f, ex_compila);
+        registra("eval/exprtk", f, ex_calcula);
+        registra("bulk/exprtk", f, ex_bucle);
+#endif
+#ifdef FXCALC_CON_TINYEXPR
+        registra("compile/tinyexpr", f, tiny_compila);
+        registra("eval/tinyexpr", f, tiny_calcula);
 #endif
     }
     for (const s_formula &f : formas())
         registra("compile", f, compila);
+    for (const s_formula &f : formulas())
+        registra_hilos(f);
 }
 
 } // namespace

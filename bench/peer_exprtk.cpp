@@ -1,0 +1,43 @@
+// The only translation unit that includes exprtk.hpp (see peer_exprtk.h).
+#include "peer_exprtk.h"
+
+#include <exprtk.hpp>
+
+struct s_exprtk {
+    double x = 0.0;
+    exprtk::symbol_table<double> simbolos;
+    exprtk::parser<double> parser;
+    exprtk::expression<double> expresion;
+};
+
+s_exprtk *exprtk_crea()
+{
+    s_exprtk *e = new s_exprtk;
+    e->simbolos.add_variable("x", e->x);
+    return e;
+}
+
+bool exprtk_compila(s_exprtk *e, const char *texto)
+{
+    // A fresh expression each time, as a program compiling a new formula
+    // would have; the parser and the symbol table are reused.
+    e->expresion = exprtk::expression<double>();
+    e->expresion.register_symbol_table(e->simbolos);
+    return e->parser.compile(texto, e->expresion);
+}
+
+double exprtk_calcula(double nx, s_exprtk *e)
+{
+    e->x = nx;
+    return e->expresion.value();
+}
+
+void exprtk_calcula_muchos(const double *nx, double *fx, std::size_t n, s_exprtk *e)
+{
+    for (std::size_t i = 0; i < n; i++) {
+        e->x = nx[i];
+        fx[i] = e->expresion.value();
+    }
+}
+
+void exprtk_destruye(s_exprtk *e) { delete e; }
