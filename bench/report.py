@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Turns the JSON output of funcion_bench into Markdown tables of times per
-call and of ratios, with their geometric means.
+"""Turns the JSON output of funcion_bench into Markdown tables of times and of
+ratios, with their geometric means.
 
-    build/gcc/bench/funcion_bench --benchmark_repetitions=5 \
-        --benchmark_out=bench.json --benchmark_out_format=json
-    python3 bench/report.py bench.json
+    taskset -c 5 build/gcc/bench/funcion_bench --benchmark_filter=-threads \\
+        --benchmark_repetitions=5 --benchmark_out=bench.json --benchmark_out_format=json
+    build/gcc/bench/funcion_bench --benchmark_filter=threads \\
+        --benchmark_repetitions=5 --benchmark_out=threads.json --benchmark_out_format=json
+    python3 bench/report.py bench.json [threads.json ...]
 
-With repetitions the medians are used. Ratios are taken within one run."""
+With repetitions the medians are used. A benchmark found in several files is
+taken from the last one. Ratios are taken within one run; a peer that was not
+built shows as "-"."""
 
 import json
 import math
@@ -18,10 +22,12 @@ SHAPES = {
     "nested": "((...(x)...))",
     "edge": "1-(1-(...(1-x)...))",
 }
+PEERS = ["muparser", "exprtk", "tinyexpr"]
+UNITS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
-def times(path):
-    """{(kind, library, formula): ns per call} from one benchmark run."""
+def runs(path):
+    """{run name: record} from one benchmark run, medians where repeated."""
     with open(path) as f:
         data = json.load(f)
     raw, medians = {}, {}
@@ -29,18 +35,25 @@ def times(path):
         if b.get("error_occurred"):
             continue
         name = b.get("run_name", b["name"])
-        parts = name.split("/")
-        if len(parts) != 3:
-            continue
-        key = tuple(parts)
-        ns = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":
-                medians[key] = ns
+                medians[name] = b
         else:
-            raw.setdefault(key, ns)
+            raw.setdefault(name, b)
     raw.update(medians)
     return data.get("context", {}), raw
+
+
+def ns(record):
+    """Wall-clock ns per iteration."""
+    return None if record is None else record["real_time"] * UNITS[record["time_unit"]]
+
+
+def ns_per_item(record):
+    """ns per value of a bulk benchmark, which counts values as items."""
+    if record is None or not record.get("items_per_second"):
+        return None
+    return 1e9 / record["items_per_second"]
 
 
 def geomean(values):
@@ -58,51 +71,126 @@ def ratio(a, b):
     return None if a is None or b is None else a / b
 
 
+def row(cells):
+    print("| " + " | ".join(cells) + " |")
+
+
+def header(cells, text_columns=1):
+    row(cells)
+    row(["---"] * text_columns + ["---:"] * (len(cells) - text_columns))
+
+
+def ratio_table(title, formulas, columns, ratios, digits):
+    """A table of ns per formula and column, then ratios (name, numerator
+    column, denominator column), with a row of geometric means."""
+    print(f"\n{title}\n")
+    header(["formula"] + [c for c, _ in columns] + [r for r, _, _ in ratios])
+    values = {r: [] for r, _, _ in ratios}
+    for f in formulas:
+        times = {c: get(f) for c, get in columns}
+        cells = [f] + [fmt(times[c]) for c, _ in columns]
+        for r, a, b in ratios:
+            values[r].append(ratio(times[a], times[b]))
+            cells.append(fmt(values[r][-1], digits))
+        row(cells)
+    row(["geometric mean"] + [""] * len(columns) +
+        [fmt(geomean(values[r]), digits) for r, _, _ in ratios])
+
+
+def evaluation(t, formulas):
+    columns = [(lib, lambda f, lib=lib: ns(t.get(f"eval/{lib}/{f}")))
+               for lib in ["funcion", "native"] + PEERS]
+    ratios = [("funcion/native", "funcion", "native")]
+    ratios += [(f"{p}/funcion", p, "funcion") for p in PEERS]
+    ratio_table("Evaluation, ns per call of f(x) (peer/funcion above 1: funcion faster):",
+                formulas, columns, ratios, 2)
+
+
+def compilation(t, formulas):
+    names = {"funcion": "funcion create+destroy", "muparser": "muparser SetExpr+Eval",
+             "exprtk": "exprtk compile", "tinyexpr": "tinyexpr te_compile+te_free"}
+    columns = [(names[lib], lambda f, lib=lib: ns(t.get(f"compile/{lib}/{f}")))
+               for lib in ["funcion"] + PEERS]
+    columns.insert(1, ("funcion check", lambda f: ns(t.get(f"check/funcion/{f}"))))
+    ratios = [(f"{p}/funcion", names[p], names["funcion"]) for p in PEERS]
+    ratio_table("Compile and check, ns per call (peer/funcion above 1: funcion faster):",
+                formulas, columns, ratios, 1)
+
+
+def shapes(t):
+    found = {}
+    for name, record in t.items():
+        parts = name.split("/")
+        if len(parts) == 3 and parts[0] == "compile" and parts[1] in SHAPES:
+            found[(parts[1], int(parts[2]))] = ns(record)
+    if not found:
+        return
+    print("\nCompile time (create+destroy) by the shape and length of the formula:\n")
+    header(["shape", "characters", "ns", "ns per character", "÷ flat chain of that length"])
+    order = list(SHAPES)
+    for (shape, chars), v in sorted(found.items(), key=lambda e: (order.index(e[0][0]), e[0][1])):
+        flat = found.get(("chain", chars))
+        print(f"| {SHAPES[shape]} | {chars} | {fmt(v)} | {fmt(v / chars, 1)} | "
+              f"{fmt(ratio(v, flat), 2)} |")
+
+
+def bulk(t, formulas):
+    names = {"many": "function_calculate_many", "loop": "function_calculate loop",
+             "native": "native loop", "muparser": "muparser bulk", "exprtk": "exprtk loop"}
+    columns = [(names[m], lambda f, m=m: ns_per_item(t.get(f"bulk/{m}/{f}"))) for m in names]
+    ratios = [("many/native", names["many"], names["native"]),
+              ("exprtk loop/many", names["exprtk"], names["many"]),
+              ("loop/many", names["loop"], names["many"]),
+              ("muparser bulk/many", names["muparser"], names["many"])]
+    ratio_table("Evaluation over a block of 4096 x values, ns per value:",
+                formulas, columns, ratios, 2)
+    cpus = max((t[n].get("cpus", 0) for n in t if n.startswith("bulk/muparser/")), default=0)
+    if cpus > 1:
+        print(f"\nmuparser's bulk mode ran on up to {cpus:.0f} CPUs (OpenMP): "
+              "pin the run to one core to compare per core.")
+
+
+def threads(t, formulas):
+    found = {}
+    for name, record in t.items():
+        parts = name.split("/")
+        if parts[0] == "threads" and len(parts) == 5 and parts[4].startswith("threads:"):
+            found[(parts[2], int(parts[4].split(":")[1]))] = record.get("items_per_second")
+    if not found:
+        return
+    counts = sorted({n for _, n in found if n > 1})
+    print("\nOne handle evaluated from T threads at once: throughput at T threads "
+          "÷ (T × throughput of one thread); 1 is perfect scaling:\n")
+    header(["formula", "1 thread, M values/s"] + [f"T={n}" for n in counts])
+    for f in formulas:
+        one = found.get((f, 1))
+        cells = [f, fmt(None if one is None else one / 1e6, 1)]
+        cells += [fmt(ratio(found.get((f, n)), None if one is None else n * one), 2)
+                  for n in counts]
+        row(cells)
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         sys.exit(__doc__)
-    context, t = times(sys.argv[1])
+    context, t = {}, {}
+    for path in sys.argv[1:]:
+        c, r = runs(path)
+        context = context or c
+        t.update(r)
     formulas = []
-    for _, library, formula in t:
-        if library not in SHAPES and formula not in formulas:
-            formulas.append(formula)
+    for name in t:
+        parts = name.split("/")
+        if len(parts) == 3 and parts[1] not in SHAPES and parts[2] not in formulas:
+            formulas.append(parts[2])
 
-    print(f"Machine: {context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz, "
-          f"{context.get('date', '')}\n")
-    print("Evaluation, ns per call of f(x):\n")
-    print("| formula | funcion | native | muparser | funcion/native | funcion/muparser |")
-    print("|---|---:|---:|---:|---:|---:|")
-    vs_native, vs_mu = [], []
-    for f in formulas:
-        ours = t.get(("eval", "funcion", f))
-        native = t.get(("eval", "native", f))
-        mu = t.get(("eval", "muparser", f))
-        vs_native.append(ratio(ours, native))
-        vs_mu.append(ratio(ours, mu))
-        print(f"| {f} | {fmt(ours)} | {fmt(native)} | {fmt(mu)} | "
-              f"{fmt(vs_native[-1], 2)} | {fmt(vs_mu[-1], 2)} |")
-    print(f"| geometric mean | | | | {fmt(geomean(vs_native), 2)} | {fmt(geomean(vs_mu), 2)} |")
-
-    print("\nCompile and check, ns per call:\n")
-    print("| formula | create+destroy | check | muparser SetExpr+Eval | muparser/funcion |")
-    print("|---|---:|---:|---:|---:|")
-    speedups = []
-    for f in formulas:
-        ours = t.get(("compile", "funcion", f))
-        check = t.get(("check", "funcion", f))
-        mu = t.get(("compile", "muparser", f))
-        speedups.append(ratio(mu, ours))
-        print(f"| {f} | {fmt(ours)} | {fmt(check)} | {fmt(mu)} | {fmt(speedups[-1], 1)} |")
-    print(f"| geometric mean | | | | {fmt(geomean(speedups), 1)} |")
-
-    shapes = sorted(((lib, int(f), v) for (k, lib, f), v in t.items() if lib in SHAPES),
-                    key=lambda e: (e[0], e[1]))
-    if shapes:
-        print("\nCompile time (create+destroy) by the shape and length of the formula:\n")
-        print("| shape | characters | ns | ns per character |")
-        print("|---|---:|---:|---:|")
-        for shape, chars, ns in shapes:
-            print(f"| {SHAPES[shape]} | {chars} | {fmt(ns)} | {fmt(ns / chars, 1)} |")
+    print(f"Machine: {context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} "
+          f"MHz, {context.get('date', '')}")
+    evaluation(t, formulas)
+    compilation(t, formulas)
+    shapes(t)
+    bulk(t, formulas)
+    threads(t, formulas)
 
 
 if __name__ == "__main__":
