@@ -1,9 +1,12 @@
-// Inside of the funcion library: the node record, the tokenizer and the tree
-// routines. Not installed; only the library and its tests include it.
+// Inside of the funcion library: the node record, the module state, the
+// tokenizer and the tree routines. Not installed; only the library and its
+// tests include it.
 #ifndef FUNCION_INTERNAL_H
 #define FUNCION_INTERNAL_H
 
 #include "funcion.h"
+
+#include <cmath>
 
 namespace funcion_interno {
 
@@ -17,7 +20,7 @@ enum e_tipo {
 
 using f_matematica = double (*)(double);
 struct s_arbol;
-using f_calculo = double (*)(const s_arbol *);
+using f_calculo = double (*)(const s_arbol *, double x);
 
 struct s_arbol {
     e_tipo tipo;
@@ -32,25 +35,53 @@ struct s_arbol {
     f_calculo calcula; // evaluates the node; set by arbol_prepara
 };
 
-// Module state, shared by every tree.
-extern char copia[1024]; // private copy of the text being tokenized
-extern int cursor;       // index in copia of the next character to read
-extern int inc;          // length of the name matched last
-extern int prioridad_global;
-extern double x;
-extern function_error f_error;
+// Module state. Every thread has its own set, so that threads compiling,
+// checking and evaluating never see each other's; a compiled tree is never
+// written after function_create returns. The small variables use the
+// initial-exec model, a fixed offset from the thread pointer even in a shared
+// library; copia, the one large buffer, keeps the default model, so that it
+// takes no room from the small static TLS reserve that dlopen draws on.
+// constinit: no variable needs a dynamic initializer, so no access goes
+// through a wrapper call.
+extern thread_local constinit char copia[1024]; // copy of the text being tokenized
+[[gnu::tls_model("initial-exec")]] extern thread_local constinit int cursor; // next character
+[[gnu::tls_model("initial-exec")]] extern thread_local constinit int inc;    // length of last name
+[[gnu::tls_model("initial-exec")]] extern thread_local constinit int prioridad_global;
+[[gnu::tls_model("initial-exec")]] extern thread_local constinit double x;
+[[gnu::tls_model("initial-exec")]] extern thread_local constinit function_error f_error;
 
-s_arbol *arbol_crea();
-void arbol_destruye(s_arbol *arbol);
-void arbol_mete(s_arbol *arbol, s_arbol *a);
-void arbol_prepara(s_arbol *arbol);         // once the tree is complete
-double arbol_calcula(const s_arbol *arbol); // of a prepared tree
-void arbol_comprueba(const s_arbol *arbol);
+// For failures no formula can cause: a malformed tree, an over-long text,
+// an exhausted heap. Formula errors go through the check instead.
+[[noreturn]] void termina();
 
-int prioridad_de(char c);
+// The math functions of the name table. Wrappers rather than the library's
+// own addresses: they pick the double overload, and the evaluator's routines
+// inline them.
+inline double f_sqrt(double v) { return std::sqrt(v); }
+inline double f_abs(double v) { return std::fabs(v); }
+inline double f_log10(double v) { return std::log10(v); }
+inline double f_log(double v) { return std::log(v); }
+inline double f_exp(double v) { return std::exp(v); }
+inline double f_sinh(double v) { return std::sinh(v); }
+inline double f_cosh(double v) { return std::cosh(v); }
+inline double f_tanh(double v) { return std::tanh(v); }
+inline double f_sin(double v) { return std::sin(v); }
+inline double f_cos(double v) { return std::cos(v); }
+inline double f_tan(double v) { return std::tan(v); }
+
+// Tokenizer.
 bool equal(const char *s2);
 void parsea(const char *texto, e_tipo *tipo, double *valor, char *variable, char *operador,
             f_matematica *funcion);
+
+// Compiler, check and evaluator.
+int prioridad_de(char c);
+s_arbol *arbol_crea();
+void arbol_destruye(s_arbol *arbol);
+void arbol_mete(s_arbol *arbol, s_arbol *a);
+void arbol_comprueba(const s_arbol *arbol);
+void arbol_prepara(s_arbol *arbol);                   // once the tree is complete
+double arbol_calcula(const s_arbol *arbol, double x); // of a prepared tree
 
 } // namespace funcion_interno
 

@@ -1,4 +1,5 @@
 #include "funcion.h"
+#include "funcion_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,22 @@ TEST(Values, OneTreeEvaluatesForManyX)
     EXPECT_EQ(function_calculate(-2.5, a), 6.25);
     function_destroy(a);
     function_destroy(b);
+}
+
+// The thread's x keeps the last value evaluated, as if the values had been
+// evaluated one call at a time.
+TEST(Values, LeaveXAtTheLastValue)
+{
+    function_handle h = function_create("x+1");
+    EXPECT_EQ(function_calculate(2.5, h), 3.5);
+    EXPECT_EQ(funcion_interno::x, 2.5);
+    const double xs[] = {1.0, -7.0, 4.25};
+    double ys[3];
+    function_calculate_many(xs, ys, 3, h);
+    EXPECT_EQ(funcion_interno::x, 4.25);
+    function_calculate_many(xs, ys, 0, h);
+    EXPECT_EQ(funcion_interno::x, 4.25);
+    function_destroy(h);
 }
 
 // Trees the check rejects end the process with status -1 when evaluated,

@@ -1,0 +1,156 @@
+// The tokenizer: cuts the text copied into copia into numbers, x, names of
+// math functions, operators and parentheses, one token per call.
+#include "funcion_internal.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace funcion_interno {
+
+namespace {
+
+struct s_nombre {
+    const char *texto;
+    f_matematica funcion;
+};
+
+// First match wins, so a name comes before every shorter name it starts with.
+const s_nombre nombres[] = {
+    {"sqrt", f_sqrt}, {"Sqrt", f_sqrt},   {"SQRT", f_sqrt},   {"abs", f_abs},     {"Abs", f_abs},
+    {"ABS", f_abs},   {"log10", f_log10}, {"Log10", f_log10}, {"LOG10", f_log10}, {"log", f_log},
+    {"Log", f_log},   {"LOG", f_log},     {"exp", f_exp},     {"Exp", f_exp},     {"EXP", f_exp},
+    {"sinh", f_sinh}, {"SinH", f_sinh},   {"SINH", f_sinh},   {"senh", f_sinh},   {"SenH", f_sinh},
+    {"SENH", f_sinh}, {"cosh", f_cosh},   {"CosH", f_cosh},   {"COSH", f_cosh},   {"tanh", f_tanh},
+    {"TanH", f_tanh}, {"TANH", f_tanh},   {"sin", f_sin},     {"Sin", f_sin},     {"SIN", f_sin},
+    {"sen", f_sin},   {"Sen", f_sin},     {"SEN", f_sin},     {"cos", f_cos},     {"Cos", f_cos},
+    {"COS", f_cos},   {"tan", f_tan},     {"Tan", f_tan},     {"TAN", f_tan},
+};
+
+bool es_digito(char c) { return c >= '0' && c <= '9'; }
+
+// Decimal order of magnitude m of a scanned number, which lies in
+// [10^(m-1), 10^m); it tells an overflow from an underflow.
+long magnitud(const char *p, const char *fin, long exponente)
+{
+    long enteros = 0;
+    for (; p < fin && *p != '.'; p++)
+        if (enteros > 0 || *p != '0')
+            enteros++;
+    if (enteros > 0)
+        return exponente + enteros;
+    if (p < fin)
+        p++; // the decimal point
+    long ceros = 0;
+    for (; p < fin && *p == '0'; p++)
+        ceros++;
+    return exponente - ceros;
+}
+
+// Reads "[blanks][sign]digits[.digits][e[sign]digits]" at s. Returns the
+// characters consumed, 0 when there is no digit. An exponent marker and its
+// sign are consumed even without digits, which then count for nothing.
+int lee_numero(const char *s, double *valor)
+{
+    int i = 0;
+    while (s[i] == ' ' || s[i] == '\t')
+        i++;
+    const bool negativo = s[i] == '-';
+    if (s[i] == '+' || s[i] == '-')
+        i++;
+    const int mantisa = i;
+    int digitos = 0;
+    bool punto = false;
+    for (; es_digito(s[i]) || (s[i] == '.' && !punto); i++) {
+        punto = punto || s[i] == '.';
+        digitos += es_digito(s[i]);
+    }
+    if (digitos == 0) {
+        *valor = 0.0;
+        return 0;
+    }
+    const int fin_mantisa = i;
+    int fin = i;
+    long exponente = 0;
+    if (s[i] == 'e' || s[i] == 'E') {
+        i++;
+        const bool exp_negativo = s[i] == '-';
+        if (s[i] == '+' || s[i] == '-')
+            i++;
+        const int inicio = i;
+        for (; es_digito(s[i]); i++)
+            if (exponente < 100000) // saturate: far beyond any double anyway
+                exponente = exponente * 10 + (s[i] - '0');
+        if (i > inicio)
+            fin = i;
+        exponente = exp_negativo ? -exponente : exponente;
+    }
+    // from_chars is correctly rounded and ignores the locale; it takes no "+".
+    double v = 0.0;
+    auto r = std::from_chars(s + mantisa, s + fin, v);
+    if (r.ec == std::errc::result_out_of_range)
+        v = magnitud(s + mantisa, s + fin_mantisa, exponente) > 0 ? HUGE_VAL : 0.0;
+    *valor = negativo ? -v : v;
+    return i;
+}
+
+bool es_operador(char c) { return c != '\0' && std::strchr("()*+-/^", c) != nullptr; }
+
+} // namespace
+
+bool equal(const char *s2)
+{
+    size_t n = std::strlen(s2);
+    if (std::strncmp(copia + cursor, s2, n) != 0)
+        return false;
+    inc = static_cast<int>(n);
+    return true;
+}
+
+void parsea(const char *texto, e_tipo *tipo, double *valor, char *variable, char *operador,
+            f_matematica *funcion)
+{
+    if (texto != nullptr) {
+        size_t largo = strnlen(texto, sizeof copia);
+        if (largo == sizeof copia)
+            termina();
+        std::memcpy(copia, texto, largo + 1);
+        cursor = 0;
+    }
+    const char c = copia[cursor]; // cursor never passes the terminator
+    if (c == '\0') {
+        *tipo = tipo_nul;
+        return;
+    }
+    if (es_operador(c)) {
+        *tipo = tipo_operador;
+        *operador = c;
+        cursor++;
+        return;
+    }
+    *tipo = tipo_valor;
+    int leidos = lee_numero(copia + cursor, valor);
+    if (leidos > 0) {
+        cursor += leidos;
+        return;
+    }
+    *tipo = tipo_funcion;
+    for (const s_nombre &n : nombres) {
+        if (n.texto[0] == copia[cursor] && equal(n.texto)) { // first letter: a cheap filter
+            *funcion = n.funcion;
+            cursor += inc;
+            return;
+        }
+    }
+    if (equal("x")) {
+        *variable = 'x';
+        *tipo = tipo_variable;
+        cursor += inc;
+        return;
+    }
+    *funcion = nullptr;
+    cursor++;
+}
+
+} // namespace funcion_interno
