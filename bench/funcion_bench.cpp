@@ -277,8 +277,8 @@ void nativa_bloque(benchmark::State &st, const s_formula *f)
 }
 
 // One handle shared by every thread, each thread reading the points from its
-// own offset. Only timed: until the library is thread-safe the values may be
-// wrong, and nothing here checks them.
+// own offset. Only timed: the values are checked single-threaded at start-up,
+// and concurrent evaluation is the library's tests' to check.
 function_handle compartida;
 
 void hilos(benchmark::State &st, const s_formula *f)
