@@ -5,7 +5,7 @@
 
 namespace funcion_interno {
 
-thread_local constinit char copia[1024];
+thread_local constinit char *copia = nullptr;
 thread_local constinit int cursor = 0;
 thread_local constinit int inc = 0;
 thread_local constinit int prioridad_global = 0;
@@ -44,7 +44,8 @@ const s_arbol *raiz_de(function_handle funcion)
 
 } // namespace
 
-function_handle function_create(const char *function_string)
+// The entry points are the only symbols a shared build exports.
+[[gnu::visibility("default")]] function_handle function_create(const char *function_string)
 {
     prioridad_global = 0;
     s_arbol *raiz = arbol_crea();
@@ -69,13 +70,14 @@ function_handle function_create(const char *function_string)
     return raiz;
 }
 
-void function_syntax_check(function_handle funcion, function_error n_error)
+[[gnu::visibility("default")]] void function_syntax_check(function_handle funcion,
+                                                          function_error n_error)
 {
     f_error = n_error;
     arbol_comprueba(raiz_de(funcion));
 }
 
-double function_calculate(double nx, function_handle funcion)
+[[gnu::visibility("default")]] double function_calculate(double nx, function_handle funcion)
 {
     if (funcion == nullptr)
         termina();
@@ -83,13 +85,14 @@ double function_calculate(double nx, function_handle funcion)
     return arbol_calcula(static_cast<const s_arbol *>(funcion), nx);
 }
 
-void function_calculate_many(const double *nx, double *fx, size_t n, function_handle funcion)
+[[gnu::visibility("default")]] void function_calculate_many(const double *nx, double *fx, size_t n,
+                                                            function_handle funcion)
 {
     for (size_t i = 0; i < n; i++)
         fx[i] = function_calculate(nx[i], funcion);
 }
 
-void function_destroy(function_handle funcion)
+[[gnu::visibility("default")]] void function_destroy(function_handle funcion)
 {
     if (funcion != nullptr)
         arbol_destruye(static_cast<s_arbol *>(funcion));

@@ -37,13 +37,16 @@ struct s_arbol {
 
 // Module state. Every thread has its own set, so that threads compiling,
 // checking and evaluating never see each other's; a compiled tree is never
-// written after function_create returns. The small variables use the
-// initial-exec model, a fixed offset from the thread pointer even in a shared
-// library; copia, the one large buffer, keeps the default model, so that it
-// takes no room from the small static TLS reserve that dlopen draws on.
-// constinit: no variable needs a dynamic initializer, so no access goes
-// through a wrapper call.
-extern thread_local constinit char copia[1024]; // copy of the text being tokenized
+// written after function_create returns. The variables use the initial-exec
+// model, a fixed offset from the thread pointer even in a shared library, so
+// that reading them costs no call. That puts the library's whole thread-local
+// block into the small static reserve that dlopen draws on, which is why the
+// copy of the text lives on the heap, one buffer per thread made on the
+// thread's first compile. constinit: no variable needs a dynamic initializer,
+// so no access goes through a wrapper call.
+constexpr int largo_copia = 1024; // 1023 characters and the terminator
+[[gnu::tls_model(
+    "initial-exec")]] extern thread_local constinit char *copia;             // text being tokenized
 [[gnu::tls_model("initial-exec")]] extern thread_local constinit int cursor; // next character
 [[gnu::tls_model("initial-exec")]] extern thread_local constinit int inc;    // length of last name
 [[gnu::tls_model("initial-exec")]] extern thread_local constinit int prioridad_global;

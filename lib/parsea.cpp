@@ -97,6 +97,23 @@ int lee_numero(const char *s, double *valor)
 
 bool es_operador(char c) { return c != '\0' && std::strchr("()*+-/^", c) != nullptr; }
 
+// Frees the thread's copy of the text when the thread ends.
+struct s_dueno_de_copia {
+    ~s_dueno_de_copia() { std::free(copia); }
+};
+
+char *copia_del_hilo()
+{
+    if (copia == nullptr) {
+        static thread_local s_dueno_de_copia dueno;
+        static_cast<void>(dueno); // its first use makes the thread free the buffer at its end
+        copia = static_cast<char *>(std::malloc(largo_copia));
+        if (copia == nullptr)
+            termina();
+    }
+    return copia;
+}
+
 } // namespace
 
 bool equal(const char *s2)
@@ -112,10 +129,10 @@ void parsea(const char *texto, e_tipo *tipo, double *valor, char *variable, char
             f_matematica *funcion)
 {
     if (texto != nullptr) {
-        size_t largo = strnlen(texto, sizeof copia);
-        if (largo == sizeof copia)
+        size_t largo = strnlen(texto, largo_copia);
+        if (largo == largo_copia)
             termina();
-        std::memcpy(copia, texto, largo + 1);
+        std::memcpy(copia_del_hilo(), texto, largo + 1);
         cursor = 0;
     }
     const char c = copia[cursor]; // cursor never passes the terminator

@@ -1,6 +1,6 @@
 # Installs the build in BUILD_DIR into a prefix under WORK_DIR, then builds
 # and runs the consumer in CONSUMER_DIR against it, with find_package and
-# with pkg-config.
+# with pkg-config. SHARED tells whether the library is the shared one.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
@@ -12,12 +12,22 @@ function(run)
 endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-foreach(file bin/fxcalc include/funcion.h lib/libfuncion.a lib/pkgconfig/funcion.pc
+if(SHARED)
+    set(library lib/libfuncion.so lib/libfuncion.so.1 lib/libfuncion.so.1.0.0)
+    set(other lib/libfuncion.a)
+else()
+    set(library lib/libfuncion.a)
+    set(other lib/libfuncion.so)
+endif()
+foreach(file bin/fxcalc include/funcion.h ${library} lib/pkgconfig/funcion.pc
         lib/cmake/funcion/funcionConfig.cmake share/man/man1/fxcalc.1)
     if(NOT EXISTS ${prefix}/${file})
         message(FATAL_ERROR "not installed: ${file}")
     endif()
 endforeach()
+if(EXISTS ${prefix}/${other})
+    message(FATAL_ERROR "installed the other kind of library: ${other}")
+endif()
 file(GLOB internal ${prefix}/include/*internal*)
 if(internal)
     message(FATAL_ERROR "internal header installed: ${internal}")
@@ -36,5 +46,5 @@ if(PKG_CONFIG)
         OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     separate_arguments(flags UNIX_COMMAND ${flags})
     run(${C} ${CONSUMER_DIR}/main.c ${flags} -o ${WORK_DIR}/consumer_pc)
-    run(${WORK_DIR}/consumer_pc)
+    run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/lib ${WORK_DIR}/consumer_pc)
 endif()
