@@ -1,0 +1,122 @@
+// The cost of drawing beside evaluating. Times whole runs of fxplot drawing
+// the benchmark's long formula on 200x50 cells, and, in this process,
+// function_calculate_many over the same x values; rounds alternate the two,
+// and the median of the per-round ratios is reported.
+//   fxplot_coste FXPLOT [rounds, default 21]
+#include "funcion.h"
+#include "muestreo.h"
+#include "terminal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+namespace {
+
+constexpr int ancho = 200;
+constexpr int alto = 50;
+
+// Term k of the long formula of bench/funcion_bench.cpp; terms alternate in
+// sign, and 75 of them make 996 characters.
+std::string termino(int k)
+{
+    const std::string c = std::to_string(k);
+    switch (k % 4) {
+    case 0:
+        return "sin(x*" + c + ")/" + c;
+    case 1:
+        return "sqrt(x+" + c + ")*" + c;
+    case 2:
+        return "(x-" + c + ")/(x*x+" + c + ")";
+    default:
+        return "exp(-x/" + c + ")";
+    }
+}
+
+std::string formula_larga()
+{
+    std::string s = termino(1);
+    for (int k = 2; k <= 75; k++)
+        s.append(k % 2 ? "+" : "-").append(termino(k));
+    return s;
+}
+
+using Reloj = std::chrono::steady_clock;
+
+double segundos(Reloj::time_point desde)
+{
+    return std::chrono::duration<double>(Reloj::now() - desde).count();
+}
+
+// One whole run of fxplot, its drawing sent to /dev/null.
+double corre_fxplot(const char *ruta, const std::string &formula)
+{
+    const std::string w = std::to_string(ancho), h = std::to_string(alto);
+    const char *argumentos[] = {ruta,      "--width", w.c_str(),       "--height",
+                                h.c_str(), "--",      formula.c_str(), nullptr};
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+    const auto inicio = Reloj::now();
+    pid_t pid;
+    int estado = -1;
+    if (posix_spawn(&pid, ruta, &acciones, nullptr, const_cast<char **>(argumentos), nullptr) !=
+            0 ||
+        waitpid(pid, &estado, 0) != pid || !WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
+        std::fprintf(stderr, "fxplot_coste: %s failed\n", ruta);
+        std::exit(1);
+    }
+    const double t = segundos(inicio);
+    posix_spawn_file_actions_destroy(&acciones);
+    return t;
+}
+
+double evalua(function_handle f, const std::vector<double> &x, std::vector<double> &y)
+{
+    const auto inicio = Reloj::now();
+    function_calculate_many(x.data(), y.data(), x.size(), f);
+    return segundos(inicio);
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: fxplot_coste FXPLOT [rounds]\n");
+        return 2;
+    }
+    const int rondas = argc > 2 ? std::atoi(argv[2]) : 21;
+    const std::string formula = formula_larga();
+    function_handle f = function_create(formula.c_str());
+    const std::vector<double> x =
+        valores_x(-10, 10, area_terminal(ancho, alto, false).columnas); // as fxplot samples
+    std::vector<double> y(x.size());
+    corre_fxplot(argv[1], formula); // warm the caches and the page cache
+    evalua(f, x, y);
+    std::vector<double> procesos, evaluaciones, razones;
+    for (int r = 0; r < rondas; r++) {
+        procesos.push_back(corre_fxplot(argv[1], formula));
+        evaluaciones.push_back(evalua(f, x, y));
+        razones.push_back(procesos.back() / evaluaciones.back());
+    }
+    function_destroy(f);
+    std::printf("formula: %zu characters; %zu x values\n", formula.size(), x.size());
+    std::printf("fxplot, whole run:          median %.3f ms\n", mediana(procesos) * 1e3);
+    std::printf("function_calculate_many:    median %.3f ms\n", mediana(evaluaciones) * 1e3);
+    std::printf("fxplot / evaluations alone: %.3f (median of %d rounds)\n", mediana(razones),
+                rondas);
+}

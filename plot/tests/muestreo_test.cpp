@@ -1,0 +1,168 @@
+// The sampling rules on formulas compiled by the library: bands where the
+// curve oscillates within a column, gaps where it is not finite, and no
+// line across a pole or a jump, while a steep rise stays joined.
+#include "muestreo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A compiled formula that passed the check, destroyed at the end.
+std::shared_ptr<void> compila(const char *texto)
+{
+    static int errores;
+    errores = 0;
+    function_handle f = function_create(texto);
+    function_syntax_check(f, [](const char *, int) { errores++; });
+    EXPECT_EQ(errores, 0) << texto;
+    return std::shared_ptr<void>(f, function_destroy);
+}
+
+struct Curva {
+    Muestreo m;
+    std::vector<Tramo> tramos;
+};
+
+// The pieces of the curve as a picture of so many columns would draw them,
+// with a visible leap of a hundredth of the height of y range -1..1.
+Curva curva(const char *texto, double desde, double hasta, int columnas = 50)
+{
+    const auto f = compila(texto);
+    Muestreo m = muestrea(f.get(), desde, hasta, columnas);
+    std::vector<Tramo> t = tramos(f.get(), m, 0.02);
+    return {std::move(m), std::move(t)};
+}
+
+double x_de_columna(const Curva &c, int columna)
+{
+    return c.m.desde + (columna + 0.5) * (c.m.hasta - c.m.desde) / c.m.columnas;
+}
+
+TEST(Sampling, TakesEvenlySpacedSamplesWithExactEnds)
+{
+    const std::vector<double> x = valores_x(-0.1, 0.7, 3);
+    ASSERT_EQ(x.size(), 3u * muestras_por_columna + 1);
+    EXPECT_EQ(x.front(), -0.1);
+    EXPECT_EQ(x.back(), 0.7);
+    for (std::size_t i = 1; i < x.size(); i++)
+        EXPECT_NEAR(x[i] - x[i - 1], 0.8 / (x.size() - 1), 1e-15);
+}
+
+TEST(Sampling, EvaluatesEverySample)
+{
+    const auto f = compila("x*x-1");
+    const Muestreo m = muestrea(f.get(), -2, 3, 4);
+    const std::vector<double> x = valores_x(-2, 3, 4);
+    ASSERT_EQ(m.y.size(), x.size());
+    for (std::size_t i = 0; i < x.size(); i++)
+        EXPECT_EQ(m.y[i], x[i] * x[i] - 1);
+}
+
+// Every column of a curve that oscillates faster than the columns shows the
+// whole height of the oscillation, not a few points of it.
+TEST(Sampling, FastOscillationFillsEachColumn)
+{
+    struct Caso {
+        const char *formula;
+        double desde, hasta, cerca_de_cero; // columns with |x| below it are checked
+    };
+    for (const Caso &k : {Caso{"sin(100*x)", -10, 10, 10}, Caso{"sin(1/x)", -1, 1, 0.05}}) {
+        const Curva c = curva(k.formula, k.desde, k.hasta);
+        std::vector<double> menor(50, INFINITY), mayor(50, -INFINITY);
+        for (const Tramo &t : c.tramos) {
+            menor[t.columna] = std::min(menor[t.columna], t.menor);
+            mayor[t.columna] = std::max(mayor[t.columna], t.mayor);
+        }
+        for (int col = 0; col < 50; col++) {
+            if (std::fabs(x_de_columna(c, col)) >= k.cerca_de_cero)
+                continue;
+            EXPECT_LT(menor[col], -0.95) << k.formula << " column " << col;
+            EXPECT_GT(mayor[col], 0.95) << k.formula << " column " << col;
+        }
+    }
+}
+
+TEST(Sampling, LeavesAGapWhereTheValueIsNotFinite)
+{
+    const Curva c = curva("log(x)", -10, 10);
+    ASSERT_FALSE(c.tramos.empty());
+    for (const Tramo &t : c.tramos) {
+        EXPECT_GE(t.columna, 25) << "a piece of log(x) left of 0";
+        // The sample at x = 0 is -inf: the curve stops at the last finite one.
+        EXPECT_GT(t.menor, std::log(20.0 / (50 * muestras_por_columna)) - 1e-9);
+    }
+}
+
+// The largest step of a piece over y = 0: a piece that joins the branches
+// of a pole runs from far below to far above.
+double mayor_cruce(const Curva &c)
+{
+    double r = 0;
+    for (const Tramo &t : c.tramos)
+        if (t.menor < 0 && t.mayor > 0)
+            r = std::max(r, std::min(-t.menor, t.mayor));
+    return r;
+}
+
+// No sample falls on a pole here (1/3 of 50 * 64 samples is no whole
+// number), so every break below comes from the test between samples.
+TEST(Sampling, DoesNotJoinTheBranchesOfAPoleOrAJump)
+{
+    for (const char *formula : {"1/x", "tan(x)", "-1/(x-0.5)", "abs(x)/x"}) {
+        const Curva c = curva(formula, -1, 2);
+        EXPECT_LT(mayor_cruce(c), 0.5) << formula;
+    }
+    // The breaks are where the poles are: each of the two branches of 1/x
+    // reaches far from the axis.
+    const Curva c = curva("1/x", -1, 2);
+    double menor = 0, mayor = 0;
+    for (const Tramo &t : c.tramos) {
+        menor = std::min(menor, t.menor);
+        mayor = std::max(mayor, t.mayor);
+    }
+    EXPECT_LT(menor, -100);
+    EXPECT_GT(mayor, 100);
+}
+
+TEST(Sampling, JoinsASteepButContinuousRise)
+{
+    // The first two rise from -1 to 1 within far less than one sample spacing.
+    for (const char *formula : {"tanh(20000*x)", "x/sqrt(x*x+1e-12)", "tanh(200*x)"}) {
+        const Curva c = curva(formula, -1, 2);
+        EXPECT_GT(mayor_cruce(c), 0.9) << formula;
+    }
+}
+
+TEST(Sampling, ShowsALoneFiniteValue)
+{
+    // sqrt(-x*x) is finite at x = 0 only, which is a sample here.
+    const Curva c = curva("sqrt(-x*x)", -1, 1, 3);
+    ASSERT_EQ(c.tramos.size(), 1u);
+    EXPECT_EQ(c.tramos[0].desde, c.tramos[0].hasta);
+    EXPECT_EQ(c.tramos[0].mayor, 0);
+}
+
+TEST(Sampling, PiecesFollowTheSamplesInOrder)
+{
+    const Curva c = curva("sin(x)*x", -10, 10, 7);
+    ASSERT_EQ(c.tramos.size(), 7u); // one per column: the curve is smooth
+    for (std::size_t k = 0; k < c.tramos.size(); k++) {
+        const Tramo &t = c.tramos[k];
+        EXPECT_EQ(t.columna, static_cast<int>(k));
+        EXPECT_EQ(t.desde, k * muestras_por_columna);
+        EXPECT_EQ(t.hasta, (k + 1) * muestras_por_columna);
+        EXPECT_EQ(t.primero, c.m.y[t.desde]);
+        EXPECT_EQ(t.ultimo, c.m.y[t.hasta]);
+        for (std::size_t i = t.desde; i <= t.hasta; i++) {
+            EXPECT_LE(t.menor, c.m.y[i]);
+            EXPECT_GE(t.mayor, c.m.y[i]);
+        }
+    }
+}
+
+} // namespace
