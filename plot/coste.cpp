@@ -1,7 +1,10 @@
 // The cost of drawing beside evaluating. Times whole runs of fxplot drawing
 // the benchmark's long formula on 200x50 cells, and, in this process,
 // function_calculate_many over the same x values; rounds alternate the two,
-// and the median of the per-round ratios is reported.
+// and the median of the per-round ratios is reported. Runs of
+// "fxplot --version" time starting and ending a process, which on some
+// machines weighs as much as the evaluations; the ratio without it is
+// reported too.
 //   fxplot_coste FXPLOT [rounds, default 21]
 #include "funcion.h"
 #include "muestreo.h"
@@ -55,20 +58,19 @@ double segundos(Reloj::time_point desde)
     return std::chrono::duration<double>(Reloj::now() - desde).count();
 }
 
-// One whole run of fxplot, its drawing sent to /dev/null.
-double corre_fxplot(const char *ruta, const std::string &formula)
+// One whole run of fxplot with the arguments, its output sent to /dev/null.
+double corre(const char *ruta, std::vector<const char *> argumentos)
 {
-    const std::string w = std::to_string(ancho), h = std::to_string(alto);
-    const char *argumentos[] = {ruta,      "--width", w.c_str(),       "--height",
-                                h.c_str(), "--",      formula.c_str(), nullptr};
+    argumentos.insert(argumentos.begin(), ruta);
+    argumentos.push_back(nullptr);
     posix_spawn_file_actions_t acciones;
     posix_spawn_file_actions_init(&acciones);
     posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
     const auto inicio = Reloj::now();
     pid_t pid;
     int estado = -1;
-    if (posix_spawn(&pid, ruta, &acciones, nullptr, const_cast<char **>(argumentos), nullptr) !=
-            0 ||
+    if (posix_spawn(&pid, ruta, &acciones, nullptr, const_cast<char **>(argumentos.data()),
+                    nullptr) != 0 ||
         waitpid(pid, &estado, 0) != pid || !WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
         std::fprintf(stderr, "fxplot_coste: %s failed\n", ruta);
         std::exit(1);
@@ -76,6 +78,12 @@ double corre_fxplot(const char *ruta, const std::string &formula)
     const double t = segundos(inicio);
     posix_spawn_file_actions_destroy(&acciones);
     return t;
+}
+
+double dibuja(const char *ruta, const std::string &formula)
+{
+    const std::string w = std::to_string(ancho), h = std::to_string(alto);
+    return corre(ruta, {"--width", w.c_str(), "--height", h.c_str(), "--", formula.c_str()});
 }
 
 double evalua(function_handle f, const std::vector<double> &x, std::vector<double> &y)
@@ -105,18 +113,22 @@ int main(int argc, char **argv)
     const std::vector<double> x =
         valores_x(-10, 10, area_terminal(ancho, alto, false).columnas); // as fxplot samples
     std::vector<double> y(x.size());
-    corre_fxplot(argv[1], formula); // warm the caches and the page cache
+    dibuja(argv[1], formula); // warm the caches and the page cache
     evalua(f, x, y);
-    std::vector<double> procesos, evaluaciones, razones;
+    std::vector<double> procesos, arranques, evaluaciones, razones, sin_arranque;
     for (int r = 0; r < rondas; r++) {
-        procesos.push_back(corre_fxplot(argv[1], formula));
+        procesos.push_back(dibuja(argv[1], formula));
         evaluaciones.push_back(evalua(f, x, y));
+        arranques.push_back(corre(argv[1], {"--version"}));
         razones.push_back(procesos.back() / evaluaciones.back());
+        sin_arranque.push_back((procesos.back() - arranques.back()) / evaluaciones.back());
     }
     function_destroy(f);
     std::printf("formula: %zu characters; %zu x values\n", formula.size(), x.size());
-    std::printf("fxplot, whole run:          median %.3f ms\n", mediana(procesos) * 1e3);
-    std::printf("function_calculate_many:    median %.3f ms\n", mediana(evaluaciones) * 1e3);
-    std::printf("fxplot / evaluations alone: %.3f (median of %d rounds)\n", mediana(razones),
+    std::printf("fxplot, whole run:           median %.3f ms\n", mediana(procesos) * 1e3);
+    std::printf("fxplot --version, whole run: median %.3f ms\n", mediana(arranques) * 1e3);
+    std::printf("function_calculate_many:     median %.3f ms\n", mediana(evaluaciones) * 1e3);
+    std::printf("fxplot / evaluations alone:  %.3f (median of %d rounds)\n", mediana(razones),
                 rondas);
+    std::printf("the same, less the run of fxplot --version: %.3f\n", mediana(sin_arranque));
 }
