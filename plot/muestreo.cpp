@@ -124,7 +124,7 @@ std::vector<Tramo> tramos(function_handle f, const Muestreo &m, double salto_vis
     Enlaces enlaces(f, m, salto_visible);
     const std::vector<double> &y = m.y;
     std::vector<Tramo> r;
-    r.reserve(static_cast<std::size_t>(m.columnas) + 16);
+    r.reserve(static_cast<std::size_t>(m.columnas)); // most columns hold one piece
     for (int c = 0; c < m.columnas; c++) {
         const std::size_t fin = static_cast<std::size_t>(c + 1) * muestras_por_columna;
         for (std::size_t i = fin - muestras_por_columna; i <= fin; i++) {

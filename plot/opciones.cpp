@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <string_view>
 
 #include <getopt.h>
 
@@ -121,11 +120,13 @@ Lectura lee_opciones(int argc, char **argv)
     optind = 1;
     int clave;
     while ((clave = getopt_long(argc, argv, ":", opciones_largas, nullptr)) != -1) {
+        if (clave == '?' && optopt >= desde && optopt <= version)
+            return falla(nombre_de(optopt) + " takes no value");
         if (clave == '?' && optopt != 0)
             return falla("unknown option '-" + std::string(1, static_cast<char>(optopt)) +
                          "' (put '--' before a formula that starts with '-')");
         if (clave == '?')
-            return falla("unknown option '" + std::string(argv[optind - 1]) + "'");
+            return falla("unknown or ambiguous option '" + std::string(argv[optind - 1]) + "'");
         if (clave == ':')
             return falla(nombre_de(optopt) + " needs a value");
         if (clave == ayuda || clave == version)

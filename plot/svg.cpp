@@ -96,14 +96,23 @@ double paso_redondo(double extension, int n)
     return 10 * potencia;
 }
 
-// The multiples of a round step within menor..mayor.
-std::vector<double> marcas(double menor, double mayor, int n, double &paso)
+struct Marcas {
+    double paso;
+    std::vector<double> valores;
+};
+
+// The multiples of a round step within menor..mayor. A range too narrow for
+// its place, where a step is below the spacing of doubles, gets none.
+Marcas marcas(double menor, double mayor, int n)
 {
-    paso = paso_redondo(mayor - menor, std::max(n, 2));
-    std::vector<double> r;
-    for (double k = std::ceil(menor / paso); k * paso <= mayor; k++)
-        r.push_back(k * paso);
-    return r;
+    Marcas m{paso_redondo(mayor - menor, std::max(n, 2)), {}};
+    const double primero = std::ceil(menor / m.paso);
+    const double cuantos = std::floor(mayor / m.paso) - primero + 1;
+    if (!(cuantos <= 4.0 * std::max(n, 2)) || std::fabs(primero) > 0x1p52)
+        return m;
+    for (int k = 0; k < cuantos; k++)
+        m.valores.push_back((primero + k) * m.paso);
+    return m;
 }
 
 std::string linea(double x1, double y1, double x2, double y2, const char *color)
@@ -122,18 +131,19 @@ std::string texto(double x, double y, const char *ancla, const std::string &s)
 std::string ejes(const Ventana &v, const Escala &e)
 {
     std::string s;
-    double paso;
-    for (double m : marcas(v.desde, v.hasta, e.ancho() / 80, paso)) {
+    const Marcas en_x = marcas(v.desde, v.hasta, e.ancho() / 80);
+    for (double m : en_x.valores) {
         const double x = e.x(m);
         s += linea(x, e.arriba(), x, e.abajo(), "#e4e4e4");
         s += linea(x, e.abajo(), x, e.abajo() + 4, "#404040");
-        s += texto(x, e.abajo() + 16, "middle", etiqueta_de_marca(m, paso));
+        s += texto(x, e.abajo() + 16, "middle", etiqueta_de_marca(m, en_x.paso));
     }
-    for (double m : marcas(v.y.menor, v.y.mayor, e.alto() / 40, paso)) {
+    const Marcas en_y = marcas(v.y.menor, v.y.mayor, e.alto() / 40);
+    for (double m : en_y.valores) {
         const double y = e.y(m);
         s += linea(e.izquierda(), y, e.derecha(), y, "#e4e4e4");
         s += linea(e.izquierda() - 4, y, e.izquierda(), y, "#404040");
-        s += texto(e.izquierda() - 6, y + 4, "end", etiqueta_de_marca(m, paso));
+        s += texto(e.izquierda() - 6, y + 4, "end", etiqueta_de_marca(m, en_y.paso));
     }
     if (v.desde <= 0 && 0 <= v.hasta)
         s += linea(e.x(0), e.arriba(), e.x(0), e.abajo(), "#808080");
