@@ -1,26 +1,38 @@
 // Node life and the compiler's insertion by priority numbers.
-#include "funcion_internal.h"
+#include "formula.h"
+#include "nodo.h"
 
-#include <new>
+#include <cstdlib>
 
 namespace funcion_interno {
 
-s_arbol *arbol_crea()
+s_formula *formula_crea(int largo)
 {
-    s_arbol *a = new (std::nothrow) s_arbol{};
-    if (a == nullptr)
+    // One more node than tokens: the first token is copied into the root.
+    const int capacidad = largo + 1;
+    const size_t tamano =
+        sizeof(s_formula) + (capacidad - 1) * sizeof(s_arbol) + capacidad * sizeof(s_nodo);
+    s_formula *f = static_cast<s_formula *>(std::malloc(tamano));
+    if (f == nullptr)
         termina();
+    f->evalua = nullptr;
+    f->capacidad = capacidad;
+    f->usados = 0;
+    arbol_crea(f); // the root, empty until the first token
+    return f;
+}
+
+s_arbol *arbol_crea(s_formula *f)
+{
+    if (f->usados == f->capacidad)
+        termina();
+    s_arbol *a = f->usados == 0 ? &f->raiz : otros_arboles(f) + (f->usados - 1);
+    f->usados++;
+    *a = s_arbol{};
     return a;
 }
 
-void arbol_destruye(s_arbol *arbol)
-{
-    if (arbol->hoja1 != nullptr)
-        arbol_destruye(arbol->hoja1);
-    if (arbol->hoja2 != nullptr)
-        arbol_destruye(arbol->hoja2);
-    delete arbol;
-}
+void arbol_destruye(s_arbol *raiz) { std::free(formula_de(raiz)); }
 
 int prioridad_de(char c)
 {
@@ -38,37 +50,46 @@ int prioridad_de(char c)
     }
 }
 
-void arbol_mete(s_arbol *arbol, s_arbol *a)
+// Every insertion lands on the right edge of the tree (the root, its second
+// operand, that one's second operand, ...) and leaves the new node at its
+// bottom, below nodes of strictly higher priority. So the walk down from the
+// root, which stops at the first node whose priority is not above the new
+// one's, stops where popping from the bottom the nodes of a priority not
+// above it would end: each node is pushed once and popped once, and every
+// shape compiles in time linear in its length.
+void arbol_mete(s_borde &borde, s_arbol *a)
 {
-    if (arbol->tipo == tipo_nul) {
+    s_arbol *raiz = borde.nodos[0];
+    if (raiz->tipo == tipo_nul) {
         if (a->hoja1 != nullptr || a->hoja2 != nullptr)
             termina();
-        *arbol = *a; // the root keeps its address: it is the caller's handle
-        delete a;
+        *raiz = *a; // the root keeps its address: it is the caller's handle
         return;
     }
-    s_arbol *p = arbol, *p_old = nullptr;
-    while (p != nullptr && a->prioridad < p->prioridad) {
-        p_old = p;
-        p = p->hoja2;
-    }
-    if (p == nullptr) {
-        p_old->hoja2 = a;
-        return;
-    }
-    if (a->hoja1 != nullptr || a->hoja2 != nullptr)
-        termina();
-    // a takes the whole subtree that began at p as its first operand.
-    s_arbol *abajo = arbol_crea();
-    *abajo = *p;
-    a->hoja1 = abajo;
-    if (p_old != nullptr) {
-        p_old->hoja2 = a;
-        delete p;
+    int i = borde.alto;
+    while (i > 0 && a->prioridad >= borde.nodos[i - 1]->prioridad)
+        i--;
+    if (i < borde.alto) {
+        if (a->hoja1 != nullptr || a->hoja2 != nullptr)
+            termina();
+        // a takes the whole subtree that began at the edge node p as its
+        // first operand, and p's place.
+        s_arbol *p = borde.nodos[i];
+        if (i > 0) {
+            a->hoja1 = p;
+            borde.nodos[i - 1]->hoja2 = a;
+        } else { // p is the root, whose address stays: the two swap contents
+            const s_arbol nuevo = *a;
+            *a = *raiz;
+            *raiz = nuevo;
+            raiz->hoja1 = a;
+            a = raiz;
+        }
+        borde.alto = i;
     } else {
-        *arbol = *a;
-        delete a;
+        borde.nodos[borde.alto - 1]->hoja2 = a;
     }
+    borde.nodos[borde.alto++] = a;
 }
 
 } // namespace funcion_interno

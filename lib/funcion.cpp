@@ -1,7 +1,9 @@
 // The public entry points of the funcion library, and its module state.
-#include "funcion_internal.h"
+#include "formula.h"
+#include "nodo.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace funcion_interno {
 
@@ -20,10 +22,10 @@ using namespace funcion_interno;
 
 namespace {
 
-s_arbol *nodo_de_token(e_tipo tipo, double valor, char variable, char operador,
+s_arbol *nodo_de_token(s_formula *f, e_tipo tipo, double valor, char variable, char operador,
                        f_matematica funcion, int cursor_old)
 {
-    s_arbol *a = arbol_crea();
+    s_arbol *a = arbol_crea(f);
     a->tipo = tipo;
     a->valor = valor;
     a->variable = variable;
@@ -42,13 +44,27 @@ const s_arbol *raiz_de(function_handle funcion)
     return funcion != nullptr ? static_cast<const s_arbol *>(funcion) : &vacio;
 }
 
+const s_nodo *evaluacion_de(function_handle funcion)
+{
+    if (funcion == nullptr)
+        termina();
+    return formula_de(static_cast<const s_arbol *>(funcion))->evalua;
+}
+
 } // namespace
 
 // The entry points are the only symbols a shared build exports.
 [[gnu::visibility("default")]] function_handle function_create(const char *function_string)
 {
+    const char *texto = function_string != nullptr ? function_string : "";
+    const size_t largo = strnlen(texto, largo_copia);
+    if (largo == largo_copia)
+        termina();
+    s_formula *f = formula_crea(static_cast<int>(largo));
+    s_borde borde;
+    borde.nodos[0] = &f->raiz;
+    borde.alto = 1;
     prioridad_global = 0;
-    s_arbol *raiz = arbol_crea();
     int cursor_old = 0;
     // Out-parameters keep what the tokenizer does not write, as each node
     // copies all of them whatever its kind.
@@ -56,18 +72,18 @@ const s_arbol *raiz_de(function_handle funcion)
     double valor = 0.0;
     char variable = 0, operador = 0;
     f_matematica funcion = nullptr;
-    const char *texto = function_string != nullptr ? function_string : "";
     do {
         parsea(texto, &tipo, &valor, &variable, &operador, &funcion);
         texto = nullptr;
         if (tipo == tipo_operador && (operador == '(' || operador == ')'))
             prioridad_global += operador == '(' ? -10 : 10;
         else if (tipo != tipo_nul)
-            arbol_mete(raiz, nodo_de_token(tipo, valor, variable, operador, funcion, cursor_old));
+            arbol_mete(borde,
+                       nodo_de_token(f, tipo, valor, variable, operador, funcion, cursor_old));
         cursor_old = cursor;
     } while (tipo != tipo_nul);
-    arbol_prepara(raiz);
-    return raiz;
+    arbol_prepara(&f->raiz);
+    return &f->raiz;
 }
 
 [[gnu::visibility("default")]] void function_syntax_check(function_handle funcion,
@@ -79,17 +95,19 @@ const s_arbol *raiz_de(function_handle funcion)
 
 [[gnu::visibility("default")]] double function_calculate(double nx, function_handle funcion)
 {
-    if (funcion == nullptr)
-        termina();
+    const s_nodo *raiz = evaluacion_de(funcion);
     x = nx;
-    return arbol_calcula(static_cast<const s_arbol *>(funcion), nx);
+    return raiz->calcula(raiz, nx);
 }
 
 [[gnu::visibility("default")]] void function_calculate_many(const double *nx, double *fx, size_t n,
                                                             function_handle funcion)
 {
-    for (size_t i = 0; i < n; i++)
-        fx[i] = function_calculate(nx[i], funcion);
+    const s_nodo *raiz = evaluacion_de(funcion);
+    if (n == 0)
+        return;
+    calcula_bloques(raiz, nx, fx, n);
+    x = nx[n - 1];
 }
 
 [[gnu::visibility("default")]] void function_destroy(function_handle funcion)

@@ -19,8 +19,6 @@ enum e_tipo {
 };
 
 using f_matematica = double (*)(double);
-struct s_arbol;
-using f_calculo = double (*)(const s_arbol *, double x);
 
 struct s_arbol {
     e_tipo tipo;
@@ -29,10 +27,9 @@ struct s_arbol {
     double valor;
     char variable;
     f_matematica funcion;
-    s_arbol *hoja1;    // first operand
-    s_arbol *hoja2;    // second operand, or the argument of a function
-    int cursor;        // index in the text of the token that made the node
-    f_calculo calcula; // evaluates the node; set by arbol_prepara
+    s_arbol *hoja1; // first operand
+    s_arbol *hoja2; // second operand, or the argument of a function
+    int cursor;     // index in the text of the token that made the node
 };
 
 // Module state. Every thread has its own set, so that threads compiling,
@@ -77,14 +74,23 @@ bool equal(const char *s2);
 void parsea(const char *texto, e_tipo *tipo, double *valor, char *variable, char *operador,
             f_matematica *funcion);
 
-// Compiler, check and evaluator.
+// Compiler. A tree's nodes come from the block of its formula; the first
+// is its root, which is the formula's handle.
+struct s_formula;
 int prioridad_de(char c);
-s_arbol *arbol_crea();
-void arbol_destruye(s_arbol *arbol);
-void arbol_mete(s_arbol *arbol, s_arbol *a);
+s_arbol *arbol_crea(s_formula *f);  // a node with every field zero
+void arbol_destruye(s_arbol *raiz); // frees the whole formula
+
+// The right edge of a tree being built, from its root down.
+struct s_borde {
+    s_arbol *nodos[largo_copia + 1];
+    int alto;
+};
+void arbol_mete(s_borde &borde, s_arbol *a);
+
+// Check and evaluation.
 void arbol_comprueba(const s_arbol *arbol);
-void arbol_prepara(s_arbol *arbol);                   // once the tree is complete
-double arbol_calcula(const s_arbol *arbol, double x); // of a prepared tree
+void arbol_prepara(s_arbol *raiz); // once the tree is complete
 
 } // namespace funcion_interno
 

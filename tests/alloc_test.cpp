@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 extern "C" {
 void *__real_malloc(std::size_t size);
@@ -85,17 +86,25 @@ TEST(Heap, CheckAndEvaluationAllocateNothing)
     }
 }
 
-TEST(HeapDeathTest, EndsTheProcessWhenANodeCannotBeMade)
+// A formula's nodes come from one block; a thread also takes a buffer for its
+// copy of the text on its first compile. Either failing ends the process.
+TEST(HeapDeathTest, EndsTheProcessWhenAFormulaCannotBeMade)
 {
-    for (long libres : {0, 1, 3}) {
-        EXPECT_EXIT(
-            {
-                asignaciones_libres = libres;
+    EXPECT_EXIT(
+        {
+            function_destroy(function_create("x")); // this thread's buffer exists
+            asignaciones_libres = 0;
+            function_create("x^2+1");
+        },
+        testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(
+        {
+            std::thread([] {
+                asignaciones_libres = 0;
                 function_create("x^2+1");
-            },
-            testing::ExitedWithCode(255), "")
-            << "failing after " << libres << " allocations";
-    }
+            }).join();
+        },
+        testing::ExitedWithCode(255), "");
 }
 
 TEST(Heap, CompilesWhileTheHeapLasts)

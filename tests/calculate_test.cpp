@@ -28,12 +28,16 @@ TEST_P(Values, FollowPrioritiesAndGrouping)
     const CasoValor &caso = GetParam();
     function_handle h = function_create(caso.texto);
     function_syntax_check(h, no_espera_errores);
-    double valor = function_calculate(caso.x, h);
+    double valor = function_calculate(caso.x, h), muchos[2];
+    const double xs[2] = {caso.x, caso.x};
+    function_calculate_many(xs, muchos, 2, h);
     function_destroy(h);
-    if (std::isnan(caso.valor))
-        EXPECT_TRUE(std::isnan(valor)) << caso.texto << " gave " << valor;
-    else
-        EXPECT_EQ(valor, caso.valor) << caso.texto << " at x=" << caso.x;
+    for (double v : {valor, muchos[0], muchos[1]}) {
+        if (std::isnan(caso.valor))
+            EXPECT_TRUE(std::isnan(v)) << caso.texto << " gave " << v;
+        else
+            EXPECT_EQ(v, caso.valor) << caso.texto << " at x=" << caso.x;
+    }
 }
 
 constexpr double inf = std::numeric_limits<double>::infinity();

@@ -76,9 +76,11 @@ TEST(Trees, PriorityOfOperatorCharacters)
         EXPECT_EQ(prioridad_de(fila.c), fila.prioridad) << fila.c;
 }
 
+// A text without tokens leaves the root as it was made: every field zero.
 TEST(Trees, StartFromAnEmptyNode)
 {
-    s_arbol *a = arbol_crea();
+    function_handle h = function_create("()");
+    const s_arbol *a = static_cast<const s_arbol *>(h);
     EXPECT_EQ(a->tipo, tipo_nul);
     EXPECT_EQ(a->hoja1, nullptr);
     EXPECT_EQ(a->hoja2, nullptr);
@@ -86,7 +88,9 @@ TEST(Trees, StartFromAnEmptyNode)
     EXPECT_EQ(a->valor, 0.0);
     EXPECT_EQ(a->prioridad, 0);
     EXPECT_EQ(a->cursor, 0);
-    arbol_destruye(a);
+    EXPECT_EQ(a->operador, 0);
+    EXPECT_EQ(a->variable, 0);
+    function_destroy(h);
 }
 
 // The compiler copies the text: the caller's string may change afterwards.

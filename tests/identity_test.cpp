@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct CasoIdentico {
 void PrintTo(const CasoIdentico &c, std::ostream *os) { *os << "'" << c.texto << "'"; }
 
 // Uniform values, values near 1 whose squares fall on rounding midpoints,
-// and magnitudes across the whole range of a double.
+// magnitudes across the whole range of a double, random bit patterns, and
+// the special values.
 std::vector<double> muestras()
 {
     std::mt19937_64 azar(20261214);
@@ -36,22 +38,37 @@ std::vector<double> muestras()
         xs.push_back(uniforme(azar));
         xs.push_back(1.0 + k(azar) * 0x1p-27);
         xs.push_back(std::ldexp(1.0 + uniforme(azar) / 8, exponente(azar)));
+        xs.push_back(std::bit_cast<double>(azar()));
     }
-    xs.insert(xs.end(), {0.0, -0.0, 1.0, -1.0, 2.0, 1e308, -1e-308, 5e-324});
+    xs.insert(xs.end(),
+              {0.0, -0.0, 1.0, -1.0, 2.0, 1e308, -1e-308, 5e-324, -5e-324, 0x1p-480, 0x1p500,
+               -0x1p512, std::numeric_limits<double>::infinity(),
+               -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+               std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()});
     return xs;
+}
+
+bool iguales(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
+           (std::isnan(a) && std::isnan(b));
 }
 
 class Identical : public testing::TestWithParam<CasoIdentico> {};
 
+// One value at a time, and all of them in one call of function_calculate_many.
 TEST_P(Identical, ToTheCodeOfTheSameFormula)
 {
     function_handle h = function_create(GetParam().texto);
+    const std::vector<double> xs = muestras();
+    std::vector<double> muchos(xs.size());
+    function_calculate_many(xs.data(), muchos.data(), xs.size(), h);
     int diferentes = 0;
-    for (double x : muestras()) {
-        const double v = function_calculate(x, h), n = GetParam().nativa(x);
-        if (std::bit_cast<std::uint64_t>(v) != std::bit_cast<std::uint64_t>(n) &&
-            !(std::isnan(v) && std::isnan(n)) && diferentes++ < 3)
-            ADD_FAILURE() << "x=" << std::hexfloat << x << ": " << v << " instead of " << n;
+    for (size_t i = 0; i < xs.size(); i++) {
+        const double v = function_calculate(xs[i], h), n = GetParam().nativa(xs[i]);
+        if ((!iguales(v, n) || !iguales(muchos[i], n)) && diferentes++ < 3)
+            ADD_FAILURE() << "x=" << std::hexfloat << xs[i] << ": " << v << " and " << muchos[i]
+                          << " instead of " << n;
     }
     function_destroy(h);
     EXPECT_EQ(diferentes, 0);
@@ -59,35 +76,46 @@ TEST_P(Identical, ToTheCodeOfTheSameFormula)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryOperatorAndFunction, Identical,
-    testing::Values(CasoIdentico{"x^2+1", [](double x) { return std::pow(x, c2) + c1; }},
-                    CasoIdentico{"2*(x+1)^2", [](double x) { return c2 * std::pow(x + c1, c2); }},
-                    CasoIdentico{"(x+1)*(x-1)/(x*x+1)",
-                                 [](double x) { return (x + c1) * (x - c1) / (x * x + c1); }},
-                    CasoIdentico{"-x^3+x", [](double x) { return -std::pow(x, c3) + x; }},
-                    CasoIdentico{"+x/3-2", [](double x) { return x / c3 - c2; }},
-                    CasoIdentico{"2^3^x", [](double x) { return std::pow(std::pow(c2, c3), x); }},
-                    CasoIdentico{"x^x^0.5", [](double x) { return std::pow(std::pow(x, x), c05); }},
-                    CasoIdentico{"1/(x-x)", [](double x) { return c1 / (x - x); }},
-                    CasoIdentico{"sqrt(x)", [](double x) { return std::sqrt(x); }},
-                    CasoIdentico{"abs(x-2)", [](double x) { return std::fabs(x - c2); }},
-                    CasoIdentico{"log10(x)", [](double x) { return std::log10(x); }},
-                    CasoIdentico{"log(x)", [](double x) { return std::log(x); }},
-                    CasoIdentico{"exp(x)", [](double x) { return std::exp(x); }},
-                    CasoIdentico{"sinh(x)", [](double x) { return std::sinh(x); }},
-                    CasoIdentico{"cosh(x)", [](double x) { return std::cosh(x); }},
-                    CasoIdentico{"tanh(x)", [](double x) { return std::tanh(x); }},
-                    CasoIdentico{"sin(x)", [](double x) { return std::sin(x); }},
-                    CasoIdentico{"cos(x)", [](double x) { return std::cos(x); }},
-                    CasoIdentico{"tan(x)", [](double x) { return std::tan(x); }},
-                    CasoIdentico{"exp(-x*x/2)", [](double x) { return std::exp(-(x * x / c2)); }},
-                    CasoIdentico{
-                        "sqrt(x*x+1)/(1+abs(sin(x)))-exp(-x/4)*cos(2*x)+log(x+2)^2-tanh(x-1)*3+x^3/"
-                        "10-2",
-                        [](double x) {
-                            return std::sqrt(x * x + c1) / (c1 + std::fabs(std::sin(x))) -
-                                   std::exp(-(x / c4)) * std::cos(c2 * x) +
-                                   std::pow(std::log(x + c2), c2) - std::tanh(x - c1) * c3 +
-                                   std::pow(x, c3) / c10 - c2;
-                        }}));
+    testing::Values(
+        CasoIdentico{"x^2+1", [](double x) { return std::pow(x, c2) + c1; }},
+        CasoIdentico{"2*(x+1)^2", [](double x) { return c2 * std::pow(x + c1, c2); }},
+        CasoIdentico{"(x+1)*(x-1)/(x*x+1)",
+                     [](double x) { return (x + c1) * (x - c1) / (x * x + c1); }},
+        CasoIdentico{"-x^3+x", [](double x) { return -std::pow(x, c3) + x; }},
+        CasoIdentico{"+x/3-2", [](double x) { return x / c3 - c2; }},
+        CasoIdentico{"2^3^x", [](double x) { return std::pow(std::pow(c2, c3), x); }},
+        CasoIdentico{"x^x^0.5", [](double x) { return std::pow(std::pow(x, x), c05); }},
+        CasoIdentico{"1/(x-x)", [](double x) { return c1 / (x - x); }},
+        CasoIdentico{"sqrt(x)", [](double x) { return std::sqrt(x); }},
+        CasoIdentico{"abs(x-2)", [](double x) { return std::fabs(x - c2); }},
+        CasoIdentico{"log10(x)", [](double x) { return std::log10(x); }},
+        CasoIdentico{"log(x)", [](double x) { return std::log(x); }},
+        CasoIdentico{"exp(x)", [](double x) { return std::exp(x); }},
+        CasoIdentico{"sinh(x)", [](double x) { return std::sinh(x); }},
+        CasoIdentico{"cosh(x)", [](double x) { return std::cosh(x); }},
+        CasoIdentico{"tanh(x)", [](double x) { return std::tanh(x); }},
+        CasoIdentico{"sin(x)", [](double x) { return std::sin(x); }},
+        CasoIdentico{"cos(x)", [](double x) { return std::cos(x); }},
+        CasoIdentico{"tan(x)", [](double x) { return std::tan(x); }},
+        CasoIdentico{"exp(-x*x/2)", [](double x) { return std::exp(-(x * x / c2)); }},
+        // Squares of every kind of operand, and parts without x.
+        CasoIdentico{"(x*3)^2-x^(1+1)",
+                     [](double x) { return std::pow(x * c3, c2) - std::pow(x, c1 + c1); }},
+        CasoIdentico{
+            "(x^2)^2/abs(x)^2",
+            [](double x) { return std::pow(std::pow(x, c2), c2) / std::pow(std::fabs(x), c2); }},
+        CasoIdentico{"sin(2)*x+log(3)^2-2^2^x",
+                     [](double x) {
+                         return std::sin(c2) * x + std::pow(std::log(c3), c2) -
+                                std::pow(std::pow(c2, c2), x);
+                     }},
+        CasoIdentico{"sqrt(x*x+1)/(1+abs(sin(x)))-exp(-x/4)*cos(2*x)+log(x+2)^2-tanh(x-1)*3+x^3/"
+                     "10-2",
+                     [](double x) {
+                         return std::sqrt(x * x + c1) / (c1 + std::fabs(std::sin(x))) -
+                                std::exp(-(x / c4)) * std::cos(c2 * x) +
+                                std::pow(std::log(x + c2), c2) - std::tanh(x - c1) * c3 +
+                                std::pow(x, c3) / c10 - c2;
+                     }}));
 
 } // namespace

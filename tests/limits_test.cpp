@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,12 @@ double calcula(const std::string &texto, double x)
     vistos.clear();
     function_syntax_check(h, anota);
     EXPECT_TRUE(vistos.empty()) << vistos.front();
-    double v = function_calculate(x, h);
+    double v = function_calculate(x, h), muchos[3];
+    const double xs[3] = {x, x, x};
+    function_calculate_many(xs, muchos, 3, h);
     function_destroy(h);
+    for (double m : muchos)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(m), std::bit_cast<std::uint64_t>(v));
     return v;
 }
 
