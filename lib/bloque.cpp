@@ -98,7 +98,7 @@ void bloque(const s_nodo *n, const double *x, double *d, double *libre, int m)
         // At most one operand has a node: its values go to d first.
         if constexpr (k1 == hoja_arbol || k2 == hoja_arbol)
             evalua(ultima_hoja(n), x, d, libre, m);
-        if constexpr (op == op_cuadrado || op == op_cuadrado_fma)
+        if constexpr (op == op_cuadrado)
             cuadrados({k2 == hoja_variable ? x : d, 0.0}, d, m, n->valor);
         else
             combina<op>(lector<k1>(n, x, d), lector<k2>(n, x, d), d, m);

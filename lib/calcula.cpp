@@ -6,28 +6,72 @@ namespace funcion_interno {
 
 namespace {
 
-template <e_hoja k1, e_hoja k2> double primero(const s_nodo *n, double x)
+// A node whose operands are numbers or x, computed here rather than by a
+// call of its routine: the parent keeps x and its other operand in registers.
+double en_su_sitio(const s_nodo *h, double x)
 {
-    if constexpr (k1 == hoja_valor) {
-        return n->valor;
-    } else if constexpr (k1 == hoja_variable) {
-        return x;
-    } else {
-        const s_nodo *h = k2 == hoja_arbol ? n->hoja1 : ultima_hoja(n);
+    constexpr e_hoja K = hoja_valor, X = hoja_variable;
+    const double k = h->valor;
+    switch (h->forma) {
+    case forma_de(op_mas, X, K):
+        return resultado<op_mas>(x, k);
+    case forma_de(op_mas, K, X):
+        return resultado<op_mas>(k, x);
+    case forma_de(op_mas, X, X):
+        return resultado<op_mas>(x, x);
+    case forma_de(op_menos, X, K):
+        return resultado<op_menos>(x, k);
+    case forma_de(op_menos, K, X):
+        return resultado<op_menos>(k, x);
+    case forma_de(op_menos, X, X):
+        return resultado<op_menos>(x, x);
+    case forma_de(op_por, X, K):
+        return resultado<op_por>(x, k);
+    case forma_de(op_por, K, X):
+        return resultado<op_por>(k, x);
+    case forma_de(op_por, X, X):
+        return resultado<op_por>(x, x);
+    case forma_de(op_entre, X, K):
+        return resultado<op_entre>(x, k);
+    case forma_de(op_entre, K, X):
+        return resultado<op_entre>(k, x);
+    case forma_de(op_entre, X, X):
+        return resultado<op_entre>(x, x);
+    case forma_de(op_cuadrado, K, X):
+        return cuadrado(x, k);
+    case forma_de(op_opuesto, K, X):
+        return resultado<op_opuesto>(k, x);
+    default: // the others call a math function anyway
         return h->calcula(h, x);
     }
 }
 
+template <e_hoja k> double lee(const s_nodo *h, double x)
+{
+    if constexpr (k == hoja_valor)
+        return h->valor;
+    else if constexpr (k == hoja_simple)
+        return en_su_sitio(h, x);
+    else
+        return h->calcula(h, x);
+}
+
+template <e_hoja k1, e_hoja k2> double primero(const s_nodo *n, double x)
+{
+    if constexpr (k1 == hoja_variable)
+        return x;
+    else if constexpr (k1 == hoja_valor)
+        return n->valor;
+    else
+        return lee<k1>(tiene_nodo(k2) ? n->hoja1 : ultima_hoja(n), x);
+}
+
 template <e_hoja k> double segundo(const s_nodo *n, double x)
 {
-    if constexpr (k == hoja_valor) {
-        return n->valor;
-    } else if constexpr (k == hoja_variable) {
+    if constexpr (k == hoja_variable)
         return x;
-    } else {
-        const s_nodo *h = ultima_hoja(n);
-        return h->calcula(h, x);
-    }
+    else
+        return lee<k>(k == hoja_valor ? n : ultima_hoja(n), x);
 }
 
 constexpr bool es_binaria(e_operacion op)
@@ -46,25 +90,21 @@ template <e_operacion op, e_hoja k1, e_hoja k2> double calcula(const s_nodo *n, 
     } else if constexpr (es_binaria(op)) {
         const double p = primero<k1, k2>(n, x);
         return resultado<op>(p, segundo<k2>(n, x));
-    } else if constexpr (op == op_cuadrado || op == op_cuadrado_fma) {
-        return resultado<op>(segundo<k2>(n, x), n->valor);
+    } else if constexpr (op == op_cuadrado) {
+        return cuadrado(segundo<k2>(n, x), n->valor);
     } else {
         return resultado<op>(0.0, segundo<k2>(n, x));
     }
 }
 
+template <e_operacion op, e_hoja k1>
+constexpr f_calculo fila[4] = {calcula<op, k1, hoja_valor>, calcula<op, k1, hoja_variable>,
+                               calcula<op, k1, hoja_arbol>, calcula<op, k1, hoja_simple>};
+
 template <e_operacion op> struct s_calculos {
-    static constexpr f_calculo dos[3][3] = {
-        {calcula<op, hoja_valor, hoja_valor>, calcula<op, hoja_valor, hoja_variable>,
-         calcula<op, hoja_valor, hoja_arbol>},
-        {calcula<op, hoja_variable, hoja_valor>, calcula<op, hoja_variable, hoja_variable>,
-         calcula<op, hoja_variable, hoja_arbol>},
-        {calcula<op, hoja_arbol, hoja_valor>, calcula<op, hoja_arbol, hoja_variable>,
-         calcula<op, hoja_arbol, hoja_arbol>},
-    };
-    static constexpr f_calculo una[3] = {calcula<op, hoja_valor, hoja_valor>,
-                                         calcula<op, hoja_valor, hoja_variable>,
-                                         calcula<op, hoja_valor, hoja_arbol>};
+    static constexpr const f_calculo *dos[4] = {fila<op, hoja_valor>, fila<op, hoja_variable>,
+                                                fila<op, hoja_arbol>, fila<op, hoja_simple>};
+    static constexpr const f_calculo *una = fila<op, hoja_valor>;
 };
 
 } // namespace

@@ -40,14 +40,6 @@ inline double cuadrado(double b, double dos)
     return cuadrado_seguro(p, error_de_cuadrado(b, p)) ? p : std::pow(b, dos);
 }
 
-// The same with the exact error from a fused multiply-add, for processors
-// that have one.
-[[gnu::target("fma")]] inline double cuadrado_fma(double b, double dos)
-{
-    const double p = b * b;
-    return cuadrado_seguro(p, std::fma(b, b, -p)) ? p : std::pow(b, dos);
-}
-
 } // namespace funcion_interno
 
 #endif

@@ -29,7 +29,9 @@ constexpr int largo_bloque = 256; // values per block, and doubles per scratch b
 enum e_hoja {
     hoja_valor,    // a number, held in the node's valor
     hoja_variable, // x
-    hoja_arbol,    // a node of its own
+    hoja_arbol,    // a node of its own, whose routine gives its value
+    hoja_simple,   // a node of its own whose operands are numbers or x, which
+                   // its parent computes in place; a block reads it as hoja_arbol
 };
 
 struct s_nodo {
@@ -40,7 +42,10 @@ struct s_nodo {
         const s_nodo *hoja1; // the first operand when both have nodes of their own
     };
     int libres; // scratch blocks its block routine needs
+    int forma;  // for a node read in place: forma_de its operation and operands
 };
+
+constexpr bool tiene_nodo(e_hoja k) { return k == hoja_arbol || k == hoja_simple; }
 
 // The operand that has a node of its own: the second if both have.
 inline const s_nodo *ultima_hoja(const s_nodo *n) { return n - 1; }
@@ -55,9 +60,8 @@ enum e_operacion {
     op_por,
     op_entre,
     op_potencia,
-    op_cuadrado,     // "^" with exponent 2
-    op_cuadrado_fma, // the same, on a processor with fused multiply-add
-    op_opuesto,      // a sign "-" with no first operand
+    op_cuadrado, // "^" with exponent 2
+    op_opuesto,  // a sign "-" with no first operand
     op_sqrt,
     op_abs,
     op_log10,
@@ -118,8 +122,6 @@ template <e_operacion op> inline double resultado(double p, double q)
         return std::pow(p, q);
     else if constexpr (op == op_cuadrado)
         return cuadrado(p, q);
-    else if constexpr (op == op_cuadrado_fma)
-        return cuadrado_fma(p, q);
     else if constexpr (op == op_opuesto)
         return -q;
     else if constexpr (funcion_de(op) != nullptr)
@@ -127,6 +129,10 @@ template <e_operacion op> inline double resultado(double p, double q)
     else // op_numero, op_variable: the operand itself
         return q;
 }
+
+// What a node read in place computes, one number for each operation and
+// kinds of operands.
+constexpr int forma_de(e_operacion op, e_hoja k1, e_hoja k2) { return op * 16 + k1 * 4 + k2; }
 
 // The routines of op for operands of kinds k1 and k2; an operation of one
 // operand takes it as the second, as a function node does.
@@ -154,8 +160,6 @@ template <template <e_operacion> class R> auto rutina_de(e_operacion op, e_hoja 
         return R<op_variable>::una[hoja_variable];
     case op_cuadrado:
         return R<op_cuadrado>::una[k2];
-    case op_cuadrado_fma:
-        return R<op_cuadrado_fma>::una[k2];
     case op_opuesto:
         return R<op_opuesto>::una[k2];
     case op_sqrt:

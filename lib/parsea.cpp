@@ -2,8 +2,11 @@
 // math functions, operators and parentheses, one token per call.
 #include "funcion_internal.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +30,16 @@ const s_nombre nombres[] = {
     {"sen", f_sin},   {"Sen", f_sin},     {"SEN", f_sin},     {"cos", f_cos},     {"Cos", f_cos},
     {"COS", f_cos},   {"tan", f_tan},     {"Tan", f_tan},     {"TAN", f_tan},
 };
+
+// For each first character, the entries of nombres that start with it, as
+// bits in the table's order.
+constexpr auto por_inicial = [] {
+    std::array<std::uint64_t, 256> mascaras{};
+    for (size_t i = 0; i < std::size(nombres); i++)
+        mascaras[static_cast<unsigned char>(nombres[i].texto[0])] |= std::uint64_t{1} << i;
+    return mascaras;
+}();
+static_assert(std::size(nombres) <= 64);
 
 bool es_digito(char c) { return c >= '0' && c <= '9'; }
 
@@ -95,7 +108,10 @@ int lee_numero(const char *s, double *valor)
     return i;
 }
 
-bool es_operador(char c) { return c != '\0' && std::strchr("()*+-/^", c) != nullptr; }
+bool es_operador(char c)
+{
+    return c == '(' || c == ')' || c == '*' || c == '+' || c == '-' || c == '/' || c == '^';
+}
 
 // Frees the thread's copy of the text when the thread ends.
 struct s_dueno_de_copia {
@@ -153,8 +169,9 @@ void parsea(const char *texto, e_tipo *tipo, double *valor, char *variable, char
         return;
     }
     *tipo = tipo_funcion;
-    for (const s_nombre &n : nombres) {
-        if (n.texto[0] == copia[cursor] && equal(n.texto)) { // first letter: a cheap filter
+    for (std::uint64_t m = por_inicial[static_cast<unsigned char>(c)]; m != 0; m &= m - 1) {
+        const s_nombre &n = nombres[std::countr_zero(m)];
+        if (equal(n.texto)) {
             *funcion = n.funcion;
             cursor += inc;
             return;

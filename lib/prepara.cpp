@@ -4,8 +4,6 @@
 #include "formula.h"
 #include "nodo.h"
 
-#include <initializer_list>
-
 namespace funcion_interno {
 
 namespace {
@@ -23,31 +21,37 @@ constexpr s_operando ninguno = numero(0.0); // the first operand of an operation
 
 struct s_preparacion {
     s_nodo *siguiente; // where the next node goes
-    bool fma;          // the processor has fused multiply-add
 };
 
 int libres_de(s_operando u, s_operando v)
 {
-    const int p = u.clase == hoja_arbol ? u.nodo->libres : 0;
-    const int q = v.clase == hoja_arbol ? v.nodo->libres : 0;
-    if (u.clase == hoja_arbol && v.clase == hoja_arbol) // one operand waits in a block of its own
+    const int p = tiene_nodo(u.clase) ? u.nodo->libres : 0;
+    const int q = tiene_nodo(v.clase) ? v.nodo->libres : 0;
+    if (tiene_nodo(u.clase) && tiene_nodo(v.clase)) // one operand waits in a block of its own
         return p == q ? p + 1 : (p > q ? p : q);
     return p > q ? p : q;
 }
 
+// A block reads every operand with a node through that node's routine.
+e_hoja en_bloque(e_hoja k) { return k == hoja_simple ? hoja_arbol : k; }
+
 // Appends the node of op on u and v, both already laid out: v's node, if it
-// has one, just before this one.
+// has one, just before this one. A node whose operands are numbers or x is
+// read in place by its parent.
 s_operando emite(s_preparacion &p, e_operacion op, s_operando u, s_operando v)
 {
     s_nodo *n = p.siguiente++;
     n->calcula = rutina_calculo(op, u.clase, v.clase);
-    n->bloque = rutina_bloque(op, u.clase, v.clase);
-    if (u.clase == hoja_arbol && v.clase == hoja_arbol)
+    n->bloque = rutina_bloque(op, en_bloque(u.clase), en_bloque(v.clase));
+    if (tiene_nodo(u.clase) && tiene_nodo(v.clase))
         n->hoja1 = u.nodo;
     else
         n->valor = v.clase == hoja_valor ? v.valor : u.valor;
     n->libres = libres_de(u, v);
-    return {hoja_arbol, 0.0, n};
+    n->forma = forma_de(op, u.clase, v.clase);
+    const bool hojas = !tiene_nodo(u.clase) && !tiene_nodo(v.clase);
+    const bool simple = hojas && op != op_mal && op != op_numero && op != op_variable;
+    return {simple ? hoja_simple : hoja_arbol, 0.0, n};
 }
 
 s_operando mal(s_preparacion &p) { return emite(p, op_mal, ninguno, ninguno); }
@@ -78,7 +82,7 @@ s_operando prepara_operacion(s_preparacion &p, e_operacion op, s_operando u, s_o
     if (u.clase == hoja_valor && v.clase == hoja_valor)
         return numero(opera(op, u.valor, v.valor));
     if (op == op_potencia && v.clase == hoja_valor && v.valor == 2.0)
-        return emite(p, p.fma ? op_cuadrado_fma : op_cuadrado, v, u);
+        return emite(p, op_cuadrado, v, u);
     return emite(p, op, u, v);
 }
 
@@ -110,9 +114,10 @@ s_operando prepara(s_preparacion &p, const s_arbol *a)
     case tipo_operador:
         return prepara_operador(p, a);
     case tipo_funcion:
-        if (operacion_de(a->funcion) == op_mal || a->hoja1 != nullptr || a->hoja2 == nullptr)
-            return mal(p);
-        return prepara_operacion(p, operacion_de(a->funcion), ninguno, prepara(p, a->hoja2));
+        if (const e_operacion op = operacion_de(a->funcion);
+            op != op_mal && a->hoja1 == nullptr && a->hoja2 != nullptr)
+            return prepara_operacion(p, op, ninguno, prepara(p, a->hoja2));
+        return mal(p);
     default:
         return mal(p);
     }
@@ -122,8 +127,9 @@ s_operando prepara(s_preparacion &p, const s_arbol *a)
 
 e_operacion operacion_de(f_matematica f)
 {
-    for (e_operacion op : {op_sqrt, op_abs, op_log10, op_log, op_exp, op_sinh, op_cosh, op_tanh,
-                           op_sin, op_cos, op_tan})
+    constexpr e_operacion funciones[] = {op_sqrt, op_abs,  op_log10, op_log, op_exp, op_sinh,
+                                         op_cosh, op_tanh, op_sin,   op_cos, op_tan};
+    for (e_operacion op : funciones)
         if (funcion_de(op) == f)
             return op;
     return op_mal;
@@ -152,7 +158,7 @@ double opera(e_operacion op, double p, double q)
 void arbol_prepara(s_arbol *raiz)
 {
     s_formula *f = formula_de(raiz);
-    s_preparacion p{nodos_de(f), __builtin_cpu_supports("fma") != 0};
+    s_preparacion p{nodos_de(f)};
     const s_operando r = prepara(p, raiz);
     if (r.clase == hoja_valor)
         emite(p, op_numero, ninguno, r);
