@@ -3,6 +3,7 @@
 // exprtk and tinyexpr; evaluation over blocks of x values, and of one handle
 // from several threads at once.
 #include "funcion.h"
+#include "nativas.h"
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -31,9 +32,7 @@ namespace {
 struct s_formula {
     const char *nombre;
     std::string texto;
-    double (*nativa)(double);
-    // nativa over a block, with the formula inlined in the loop.
-    void (*nativa_muchos)(const double *nx, double *fx, size_t n);
+    s_nativa nativa; // none for a shape
 };
 
 // Term k of the long formula, as text and as code; terms alternate in sign.
@@ -52,23 +51,6 @@ std::string termino_texto(int k)
     }
 }
 
-double termino_nativo(int k, double x)
-{
-    const double c = k;
-    switch (k % 4) {
-    case 0:
-        return std::sin(x * c) / c;
-    case 1:
-        return std::sqrt(x + c) * c;
-    case 2:
-        return (x - c) / (x * x + c);
-    default:
-        return std::exp(-(x / c));
-    }
-}
-
-constexpr int terminos_largos = 75; // 996 characters
-
 std::string formula_larga()
 {
     std::string s = termino_texto(1);
@@ -77,49 +59,19 @@ std::string formula_larga()
     return s;
 }
 
-double larga_nativa(double x)
-{
-    double r = termino_nativo(1, x);
-    for (int k = 2; k <= terminos_largos; k++)
-        r = k % 2 ? r + termino_nativo(k, x) : r - termino_nativo(k, x);
-    return r;
-}
-
-double cuadrado(double x) { return std::pow(x, 2.0) + 1; }
-double polinomio(double x) { return 2 * std::pow(x + 1, 2.0); }
-double trigonometrica(double x) { return std::sin(x) * 2 + std::cos(x); }
-double racional(double x) { return (x + 1) * (x - 1) / (x * x + 1); }
-double raices(double x) { return std::sqrt(std::fabs(x - 2)) + std::log(x + 1); }
-double campana(double x) { return std::exp(-(x * x / 2)); }
-
-double mixta(double x)
-{
-    return std::sqrt(x * x + 1) / (1 + std::fabs(std::sin(x))) -
-           std::exp(-(x / 4)) * std::cos(2 * x) + std::pow(std::log(x + 2), 2.0) -
-           std::tanh(x - 1) * 3 + std::pow(x, 3.0) / 10 - 2;
-}
-
-// The loop a program written for one formula would run over a block: F is a
-// template argument so that the compiler inlines it.
-template <double (*F)(double)> void en_bloque(const double *nx, double *fx, size_t n)
-{
-    for (size_t i = 0; i < n; i++)
-        fx[i] = F(nx[i]);
-}
-
 const std::vector<s_formula> &formulas()
 {
     static const std::vector<s_formula> lista = {
-        {"square", "x^2+1", cuadrado, en_bloque<cuadrado>},
-        {"poly", "2*(x+1)^2", polinomio, en_bloque<polinomio>},
-        {"trig", "sin(x)*2+cos(x)", trigonometrica, en_bloque<trigonometrica>},
-        {"rational", "(x+1)*(x-1)/(x*x+1)", racional, en_bloque<racional>},
-        {"roots", "sqrt(abs(x-2))+log(x+1)", raices, en_bloque<raices>},
-        {"gauss", "exp(-x*x/2)", campana, en_bloque<campana>},
+        {"square", "x^2+1", nativa_cuadrado},
+        {"poly", "2*(x+1)^2", nativa_polinomio},
+        {"trig", "sin(x)*2+cos(x)", nativa_trigonometrica},
+        {"rational", "(x+1)*(x-1)/(x*x+1)", nativa_racional},
+        {"roots", "sqrt(abs(x-2))+log(x+1)", nativa_raices},
+        {"gauss", "exp(-x*x/2)", nativa_campana},
         {"mixed80",
-         "sqrt(x*x+1)/(1+abs(sin(x)))-exp(-x/4)*cos(2*x)+log(x+2)^2-tanh(x-1)*3+x^3/10-2", mixta,
-         en_bloque<mixta>},
-        {"long1000", formula_larga(), larga_nativa, en_bloque<larga_nativa>},
+         "sqrt(x*x+1)/(1+abs(sin(x)))-exp(-x/4)*cos(2*x)+log(x+2)^2-tanh(x-1)*3+x^3/10-2",
+         nativa_mixta},
+        {"long1000", formula_larga(), nativa_larga},
     };
     return lista;
 }
@@ -223,7 +175,7 @@ void nativa(benchmark::State &st, const s_formula *f)
     const std::vector<double> &xs = equis();
     size_t i = 0;
     for (auto _ : st) {
-        double r = f->nativa(xs[i++ & 1023]);
+        double r = f->nativa.uno(xs[i++ & 1023]);
         benchmark::DoNotOptimize(r);
     }
 }
@@ -269,7 +221,7 @@ void nativa_bloque(benchmark::State &st, const s_formula *f)
     const std::vector<double> &xs = equis_bloque();
     std::vector<double> fx(tam_bloque);
     for (auto _ : st) {
-        f->nativa_muchos(xs.data(), fx.data(), tam_bloque);
+        f->nativa.muchos(xs.data(), fx.data(), tam_bloque);
         benchmark::DoNotOptimize(fx.data());
         benchmark::ClobberMemory();
     }
@@ -498,14 +450,14 @@ std::vector<double> nativa_valores(const s_formula &f, const std::vector<double>
 {
     std::vector<double> v;
     for (double x : xs)
-        v.push_back(f.nativa(x));
+        v.push_back(f.nativa.uno(x));
     return v;
 }
 
 std::vector<double> nativa_valores_bloque(const s_formula &f, const std::vector<double> &xs)
 {
     std::vector<double> v(xs.size());
-    f.nativa_muchos(xs.data(), v.data(), xs.size());
+    f.nativa.muchos(xs.data(), v.data(), xs.size());
     return v;
 }
 
@@ -590,7 +542,7 @@ void registra(const char *que, const s_formula &f,
 {
     std::string nombre = que;
     nombre.append("/").append(f.nombre);
-    if (f.nativa == nullptr) // a shape, named by its length
+    if (f.nativa.uno == nullptr) // a shape, named by its length
         nombre.append("/").append(std::to_string(f.texto.size()));
     benchmark::RegisterBenchmark(nombre.c_str(), medida, &f);
 }

@@ -4,8 +4,6 @@
 #include "nodo.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -36,23 +34,6 @@ void combina(s_lector<k1> p, s_lector<k2> q, double *d, int n)
 {
     for (int i = 0; i < n; i++)
         d[i] = resultado<op>(p[i], q[i]);
-}
-
-// The squares of b into d. The loop that tells a safe b*b vectorizes; where
-// it is not safe it leaves -|b|, which no safe square is, for pow, and marks
-// the block. pow(-b, 2) and pow(b, 2) are the same.
-void cuadrados(s_lector<hoja_variable> b, double *d, int n, double dos)
-{
-    std::uint64_t signos = 0;
-    for (int i = 0; i < n; i++) {
-        const double v = b[i], p = v * v;
-        d[i] = cuadrado_seguro(p, error_de_cuadrado(v, p)) ? p : -std::fabs(v);
-        signos |= std::bit_cast<std::uint64_t>(d[i]);
-    }
-    if (std::signbit(std::bit_cast<double>(signos)))
-        for (int i = 0; i < n; i++)
-            if (std::signbit(d[i]))
-                d[i] = std::pow(-d[i], dos);
 }
 
 template <e_hoja k> s_lector<k> lector(const s_nodo *n, const double *x, const double *valores)
@@ -99,7 +80,7 @@ void bloque(const s_nodo *n, const double *x, double *d, double *libre, int m)
         if constexpr (k1 == hoja_arbol || k2 == hoja_arbol)
             evalua(ultima_hoja(n), x, d, libre, m);
         if constexpr (op == op_cuadrado)
-            cuadrados({k2 == hoja_variable ? x : d, 0.0}, d, m, n->valor);
+            cuadrados(k2 == hoja_variable ? x : d, d, m, n->valor);
         else
             combina<op>(lector<k1>(n, x, d), lector<k2>(n, x, d), d, m);
     }

@@ -1,8 +1,10 @@
 // pow(b, 2) without calling pow, to the same bits. b*b is the double nearest
-// the exact square; glibc's pow is accurate to within 0.54 ulp. So where the
-// exact square lies well inside the rounding interval around b*b, no other
-// double is within pow's error of it, and pow must return b*b too. Where it
-// lies near the interval's edge, pow may round the other way: call it.
+// the exact square; glibc's pow is accurate to within 0.54 ulp, of which
+// 0.5 is its final rounding. So where the exact square lies within 0.46 ulp
+// of b*b, no other double is as near to what pow computes, and pow returns
+// b*b too. Nearer the midpoint between two doubles, pow may round the other
+// way: call it. (Measured over 2e8 random b, pow differs from b*b only where
+// the square lies beyond 0.49 ulp.)
 #ifndef CUADRADO_H
 #define CUADRADO_H
 
@@ -22,15 +24,15 @@ inline double error_de_cuadrado(double b, double p)
 }
 
 // Whether p, the rounded square, is certainly pow's result, given its exact
-// error e: whether the exact square lies within 0.4 ulp of p, which is when
-// p + 1.25 e still rounds to p. That holds at a power of two too, where the
+// error e: whether the exact square lies within 4/9 ulp of p, which is when
+// p + 1.125 e still rounds to p. That holds at a power of two too, where the
 // spacing below is half. The range leaves out what has no regular ulp (zero,
 // subnormals, infinities, NaN) and squares whose error would itself
 // underflow, or whose split above would overflow. Written without branches,
 // so that a loop over it vectorizes.
 inline bool cuadrado_seguro(double p, double e)
 {
-    return (p >= 0x1p-960) & (p < 0x1p1000) & (p + 1.25 * e == p);
+    return (p >= 0x1p-960) & (p < 0x1p1000) & (p + 1.125 * e == p);
 }
 
 // dos is 2.0, passed in so that the compiler cannot turn pow into b*b.
@@ -39,6 +41,14 @@ inline double cuadrado(double b, double dos)
     const double p = b * b;
     return cuadrado_seguro(p, error_de_cuadrado(b, p)) ? p : std::pow(b, dos);
 }
+
+// The squares of the n values b into d, which may be b itself, each exactly
+// pow(b[i], dos) for dos = 2.0. cuadrados picks the fastest of the others
+// that the processor runs.
+void cuadrados(const double *b, double *d, int n, double dos);
+void cuadrados_sse2(const double *b, double *d, int n, double dos);
+void cuadrados_avx2(const double *b, double *d, int n, double dos); // AVX2 and FMA only
+bool con_avx2(); // whether the processor has both
 
 } // namespace funcion_interno
 

@@ -1,10 +1,12 @@
 // Evaluation gives, to the last bit, what the same formula written in C++
 // gives: "^" is pow, each name its math function, and the operands are
 // combined in the same order.
+#include "cuadrado.h"
 #include "funcion.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -117,5 +119,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::pow(std::log(x + c2), c2) - std::tanh(x - c1) * c3 +
                                 std::pow(x, c3) / c10 - c2;
                      }}));
+
+// Both loops that square a block, whichever the processor picks: pow's bits,
+// in place too.
+TEST(IdenticalSquares, EveryWayOfSquaringABlock)
+{
+    const std::vector<double> xs = muestras();
+    struct {
+        const char *nombre;
+        void (*cuadrados)(const double *, double *, int, double);
+    } formas[] = {{"SSE2", funcion_interno::cuadrados_sse2},
+                  {"AVX2", funcion_interno::cuadrados_avx2}};
+    for (const auto &forma : formas) {
+        if (forma.cuadrados == funcion_interno::cuadrados_avx2 && !funcion_interno::con_avx2())
+            continue;
+        std::vector<double> ys = xs;
+        for (size_t i = 0; i < ys.size(); i += 256) {
+            const int n = static_cast<int>(std::min<size_t>(256, ys.size() - i));
+            forma.cuadrados(ys.data() + i, ys.data() + i, n, c2);
+        }
+        int diferentes = 0;
+        for (size_t i = 0; i < xs.size(); i++)
+            if (!iguales(ys[i], std::pow(xs[i], c2)) && diferentes++ < 3)
+                ADD_FAILURE() << forma.nombre << " x=" << std::hexfloat << xs[i] << ": " << ys[i];
+        EXPECT_EQ(diferentes, 0) << forma.nombre;
+    }
+}
 
 } // namespace
