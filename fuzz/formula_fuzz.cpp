@@ -1,8 +1,10 @@
-// Any text of up to 1023 bytes: it compiles, every report points into the
-// text, and a formula the check passes evaluates without ending the process,
-// to the same bits as a plain walk of its tree.
+// Any text of up to 1023 bytes: it compiles to the tree a plain insertion
+// builds, every report points into the text, and a formula the check passes
+// evaluates without ending the process, to the same bits as a plain walk of
+// its tree, one value at a time and many in one call.
 #include "funcion.h"
 #include "funcion_internal.h"
+#include "referencia.h"
 
 #include <bit>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 using namespace funcion_interno;
@@ -75,13 +78,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     largo = static_cast<int>(std::strlen(texto.c_str()));
     informes = 0;
     function_handle h = function_create(texto.c_str());
+    if (todo_el_arbol(static_cast<const s_arbol *>(h)) != arbol_de_referencia(texto.c_str()))
+        std::abort();
     function_syntax_check(h, anota);
     if (informes == 0) {
-        for (double x : {0.0, 1.0, 2.0, 3.0, 4.0, -1.5, 0.5, -0.0, 1e300, -1e-300}) {
-            const double v = function_calculate(x, h);
-            if (!iguales(v, calcula(static_cast<const s_arbol *>(h), x)))
+        double xs[] = {
+            0.0, 1.0, 2.0, 3.0, 4.0, -1.5, 0.5, -0.0, 1e300, -1e-300, 0x1.6a09e667f3bcdp0};
+        constexpr size_t n = std::size(xs);
+        double muchos[n];
+        function_calculate_many(xs, muchos, n, h);
+        for (size_t i = 0; i < n; i++) {
+            const double v = function_calculate(xs[i], h);
+            if (!iguales(v, calcula(static_cast<const s_arbol *>(h), xs[i])) ||
+                !iguales(v, muchos[i]))
                 std::abort();
         }
+        function_calculate_many(xs, xs, n, h); // in place
+        for (size_t i = 0; i < n; i++)
+            if (!iguales(xs[i], muchos[i]))
+                std::abort();
     }
     function_destroy(h);
     return 0;

@@ -20,7 +20,7 @@ struct s_nombre {
 };
 
 // First match wins, so a name comes before every shorter name it starts with.
-const s_nombre nombres[] = {
+constexpr s_nombre nombres[] = {
     {"sqrt", f_sqrt}, {"Sqrt", f_sqrt},   {"SQRT", f_sqrt},   {"abs", f_abs},     {"Abs", f_abs},
     {"ABS", f_abs},   {"log10", f_log10}, {"Log10", f_log10}, {"LOG10", f_log10}, {"log", f_log},
     {"Log", f_log},   {"LOG", f_log},     {"exp", f_exp},     {"Exp", f_exp},     {"EXP", f_exp},

@@ -1,9 +1,11 @@
 #include "describe.h"
 #include "funcion.h"
 #include "funcion_internal.h"
+#include "referencia.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 using namespace funcion_interno;
@@ -102,6 +104,38 @@ TEST(Trees, DoNotDependOnTheCallersText)
     texto[2] = 'y';
     EXPECT_EQ(function_calculate(5.0, h), 6.0);
     function_destroy(h);
+}
+
+// The library builds, node for node, the tree that inserting each token by
+// walking the right edge down from the root builds: on random texts, and on
+// the longest of every shape.
+TEST(Trees, AreThoseOfTheWalkFromTheRoot)
+{
+    const char *const piezas[] = {"x", "2",   "1.5",  "+",     "-", "*", "/",  "^",  "(",
+                                  ")", "sin", "sqrt", "log10", "y", " ", "e5", "1e", "Sinh"};
+    std::mt19937 azar(1023);
+    std::uniform_int_distribution<size_t> pieza(0, std::size(piezas) - 1), largo(0, 60);
+    std::vector<std::string> textos;
+    for (int i = 0; i < 3000; i++) {
+        std::string t;
+        for (size_t n = largo(azar); n > 0; n--)
+            t += piezas[pieza(azar)];
+        textos.push_back(t);
+    }
+    std::string edge, nested, chain = "x";
+    for (int i = 0; i < 255; i++)
+        edge = "1-(" + edge;
+    edge += "x" + std::string(255, ')');
+    nested = std::string(511, '(') + "x" + std::string(511, ')');
+    while (chain.size() < 1021)
+        chain += "^x";
+    textos.insert(textos.end(), {edge, nested, chain, std::string(1023, '-')});
+    for (const std::string &t : textos) {
+        function_handle h = function_create(t.c_str());
+        const std::string suyo = todo_el_arbol(static_cast<const s_arbol *>(h));
+        function_destroy(h);
+        ASSERT_EQ(suyo, arbol_de_referencia(t.c_str())) << "text: '" << t << "'";
+    }
 }
 
 } // namespace
