@@ -20,7 +20,7 @@ else()
     set(other lib/libfuncion.so)
 endif()
 foreach(file bin/fxcalc include/funcion.h ${library} lib/pkgconfig/funcion.pc
-        lib/cmake/funcion/funcionConfig.cmake share/man/man1/fxcalc.1)
+        lib/cmake/funcion/funcionConfig.cmake share/man/man1/fxcalc.1 share/man/man3/funcion.3)
     if(NOT EXISTS ${prefix}/${file})
         message(FATAL_ERROR "not installed: ${file}")
     endif()

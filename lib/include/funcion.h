@@ -2,8 +2,12 @@
  *
  * Usage: create a handle from the text, check it with an error callback,
  * and only when the callback was never called evaluate it for any x;
- * destroy it at the end. The library keeps module-wide state: it is not
- * thread-safe, and no two calls may run at the same time. */
+ * destroy it at the end.
+ *
+ * Threads: every thread has its own library state, so threads may compile,
+ * check and evaluate at the same time, each its own formulas or one formula
+ * shared by all: a compiled formula is only read. Only function_destroy
+ * must not run while another thread still uses that handle. */
 #ifndef FUNCION_H
 #define FUNCION_H
 
@@ -30,8 +34,10 @@ void function_syntax_check(function_handle funcion, function_error n_error);
 /* f(nx), for a formula whose check reported nothing. */
 double function_calculate(double nx, function_handle funcion);
 
-/* fx[i] = f(nx[i]) for i from 0 to n-1, each exactly as function_calculate
- * gives it. fx may be nx itself. */
+/* fx[i] = f(nx[i]) for i from 0 to n-1, each as function_calculate gives
+ * it (a NaN may differ in sign and payload), faster than a loop over it. fx
+ * may be nx itself; the arrays must not overlap otherwise. Allocates
+ * nothing. */
 void function_calculate_many(const double *nx, double *fx, size_t n, function_handle funcion);
 
 /* Frees the formula; the handle must not be used afterwards. */
