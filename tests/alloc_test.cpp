@@ -1,6 +1,7 @@
 // Heap use of the library, watched by replacing operator new and wrapping
-// malloc (the test links with --wrap): checking and evaluating allocate
-// nothing, and an allocation that fails while compiling ends the process.
+// malloc (the test links with --wrap): checking and evaluating, one value or
+// many, allocate nothing, and an allocation that fails while compiling ends
+// the process.
 #include "funcion.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,10 @@ TEST(Heap, CheckAndEvaluationAllocateNothing)
             for (double x : {0.0, 0.5, 3.0, -7.0})
                 static_cast<void>(function_calculate(x, h));
             EXPECT_EQ(asignaciones, antes) << "evaluation of '" << texto << "'";
+            static double xs[1000], fx[1000];
+            function_calculate_many(xs, fx, 1000, h);
+            function_calculate_many(xs, xs, 1000, h);
+            EXPECT_EQ(asignaciones, antes) << "evaluation of many values of '" << texto << "'";
         }
         function_destroy(h);
     }
