@@ -1,6 +1,7 @@
 // fxcalc: asks for a formula in x, shows each of its errors under the text,
 // or else its values for x = 0, 1, 2, 3 and 4.
 #include "funcion.h"
+#include "informe.h"
 #include "linea.h"
 
 #include <cstdio>
@@ -16,12 +17,7 @@ int err = 0;
 
 void error(const char *s, int cursor)
 {
-    std::printf("Error:%s\n", s);
-    std::printf("f(x)=%s\n", function_name);
-    std::printf("     "); // the width of "f(x)=", so the caret meets the text
-    for (int i = 0; i < cursor; i++)
-        std::putchar(' ');
-    std::printf("^\n");
+    escribe_informe(stdout, s, function_name, cursor);
     err = 1;
 }
 

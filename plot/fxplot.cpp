@@ -1,6 +1,7 @@
 // fxplot: draws the curve of a formula in x in the terminal, or writes it as
 // an SVG picture.
 #include "funcion.h"
+#include "informe.h"
 #include "linea.h"
 #include "muestreo.h"
 #include "opciones.h"
@@ -24,15 +25,10 @@ constexpr int largo_maximo = 1023; // the library's limit for a formula
 char formula[largo_maximo + 1];
 int errores = 0;
 
-// The same block as fxcalc prints, on standard error.
+// fxcalc's blocks, on standard error.
 void error(const char *s, int cursor)
 {
-    std::fprintf(stderr, "Error:%s\n", s);
-    std::fprintf(stderr, "f(x)=%s\n", formula);
-    std::fprintf(stderr, "     "); // the width of "f(x)=", so the caret meets the text
-    for (int i = 0; i < cursor; i++)
-        std::fputc(' ', stderr);
-    std::fprintf(stderr, "^\n");
+    escribe_informe(stderr, s, formula, cursor);
     errores++;
 }
 
