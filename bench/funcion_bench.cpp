@@ -93,11 +93,11 @@ const std::vector<s_formula> &formas()
     static const std::vector<s_formula> lista = [] {
         std::vector<s_formula> v;
         for (int k : {31, 127, 511})
-            v.push_back({"chain", "x" + repite("+x", k), nullptr, nullptr});
+            v.push_back({"chain", "x" + repite("+x", k), {}});
         for (int k : {31, 127, 511})
-            v.push_back({"nested", repite("(", k) + "x" + repite(")", k), nullptr, nullptr});
+            v.push_back({"nested", repite("(", k) + "x" + repite(")", k), {}});
         for (int k : {15, 63, 255})
-            v.push_back({"edge", repite("1-(", k) + "1-x" + repite(")", k), nullptr, nullptr});
+            v.push_back({"edge", repite("1-(", k) + "1-x" + repite(")", k), {}});
         return v;
     }();
     return lista;
