@@ -7,12 +7,13 @@
 
 namespace funcion_interno {
 
-thread_local constinit char *copia = nullptr;
-thread_local constinit int cursor = 0;
-thread_local constinit int inc = 0;
-thread_local constinit int prioridad_global = 0;
-thread_local constinit double x = 0.0;
-thread_local constinit function_error f_error = nullptr;
+// The model again: g++ takes it from the definition.
+[[gnu::tls_model("initial-exec")]] thread_local constinit char *copia = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local constinit int cursor = 0;
+[[gnu::tls_model("initial-exec")]] thread_local constinit int inc = 0;
+[[gnu::tls_model("initial-exec")]] thread_local constinit int prioridad_global = 0;
+[[gnu::tls_model("initial-exec")]] thread_local constinit double x = 0.0;
+[[gnu::tls_model("initial-exec")]] thread_local constinit function_error f_error = nullptr;
 
 void termina() { std::exit(-1); }
 
