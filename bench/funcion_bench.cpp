@@ -103,6 +103,9 @@ const std::vector<s_formula> &formas()
     return lista;
 }
 
+// The block of the bulk benchmarks; its first 1024 points are those of equis().
+constexpr size_t tam_bloque = 4096;
+
 // n evaluation points in [0, 4), fixed so that every run sees the same ones.
 std::vector<double> puntos(size_t n)
 {
@@ -115,15 +118,31 @@ std::vector<double> puntos(size_t n)
     return v;
 }
 
+// The same with all 53 bits of a double: points of 24 bits have exact
+// squares, and these show what a square costs where x*x is not pow's result.
+std::vector<double> puntos_precisos(size_t n)
+{
+    std::vector<double> v(n);
+    std::uint64_t s = 12345;
+    for (double &x : v) {
+        s = s * 6364136223846793005u + 1442695040888963407u;
+        x = 4.0 * (s >> 11) * 0x1p-53;
+    }
+    return v;
+}
+
+const std::vector<double> &equis_precisas()
+{
+    static const std::vector<double> xs = puntos_precisos(tam_bloque);
+    return xs;
+}
+
 // The points of the benchmarks of one call at a time, taken in turn.
 const std::vector<double> &equis()
 {
     static const std::vector<double> xs = puntos(1024);
     return xs;
 }
-
-// The block of the bulk benchmarks; its first 1024 points are those of equis().
-constexpr size_t tam_bloque = 4096;
 
 const std::vector<double> &equis_bloque()
 {
@@ -158,10 +177,9 @@ void comprueba(benchmark::State &st, const s_formula *f)
     function_destroy(h);
 }
 
-void calcula(benchmark::State &st, const s_formula *f)
+void calcula_en(benchmark::State &st, const s_formula *f, const std::vector<double> &xs)
 {
     function_handle h = function_create(f->texto.c_str());
-    const std::vector<double> &xs = equis();
     size_t i = 0;
     for (auto _ : st) {
         double r = function_calculate(xs[i++ & 1023], h);
@@ -170,9 +188,8 @@ void calcula(benchmark::State &st, const s_formula *f)
     function_destroy(h);
 }
 
-void nativa(benchmark::State &st, const s_formula *f)
+void nativa_en(benchmark::State &st, const s_formula *f, const std::vector<double> &xs)
 {
-    const std::vector<double> &xs = equis();
     size_t i = 0;
     for (auto _ : st) {
         double r = f->nativa.uno(xs[i++ & 1023]);
@@ -180,45 +197,64 @@ void nativa(benchmark::State &st, const s_formula *f)
     }
 }
 
-// The bulk benchmarks evaluate the whole block per iteration and count its
-// values as items, so that items_per_second gives the time per value.
-void cuenta_valores(benchmark::State &st)
+void calcula(benchmark::State &st, const s_formula *f) { calcula_en(st, f, equis()); }
+void nativa(benchmark::State &st, const s_formula *f) { nativa_en(st, f, equis()); }
+void calcula_preciso(benchmark::State &st, const s_formula *f)
 {
-    st.SetItemsProcessed(st.iterations() * static_cast<std::int64_t>(tam_bloque));
+    calcula_en(st, f, equis_precisas());
+}
+void nativa_precisa(benchmark::State &st, const s_formula *f)
+{
+    nativa_en(st, f, equis_precisas());
 }
 
-void muchos(benchmark::State &st, const s_formula *f)
+// The bulk benchmarks evaluate the whole block, or its first n values, per
+// iteration and count the values as items, so that items_per_second gives
+// the time per value.
+void cuenta_valores(benchmark::State &st, size_t n = tam_bloque)
+{
+    st.SetItemsProcessed(st.iterations() * static_cast<std::int64_t>(n));
+}
+
+void muchos_de(benchmark::State &st, const s_formula *f, size_t n,
+               const std::vector<double> &xs = equis_bloque())
 {
     function_handle h = function_create(f->texto.c_str());
-    const std::vector<double> &xs = equis_bloque();
-    std::vector<double> fx(tam_bloque);
+    std::vector<double> fx(n);
     for (auto _ : st) {
-        function_calculate_many(xs.data(), fx.data(), tam_bloque, h);
+        function_calculate_many(xs.data(), fx.data(), n, h);
         benchmark::DoNotOptimize(fx.data());
         benchmark::ClobberMemory();
     }
-    cuenta_valores(st);
+    cuenta_valores(st, n);
     function_destroy(h);
 }
 
-void bucle(benchmark::State &st, const s_formula *f)
+void bucle_de(benchmark::State &st, const s_formula *f, size_t n)
 {
     function_handle h = function_create(f->texto.c_str());
     const std::vector<double> &xs = equis_bloque();
-    std::vector<double> fx(tam_bloque);
+    std::vector<double> fx(n);
     for (auto _ : st) {
-        for (size_t i = 0; i < tam_bloque; i++)
+        for (size_t i = 0; i < n; i++)
             fx[i] = function_calculate(xs[i], h);
         benchmark::DoNotOptimize(fx.data());
         benchmark::ClobberMemory();
     }
-    cuenta_valores(st);
+    cuenta_valores(st, n);
     function_destroy(h);
 }
 
-void nativa_bloque(benchmark::State &st, const s_formula *f)
+void muchos(benchmark::State &st, const s_formula *f) { muchos_de(st, f, tam_bloque); }
+void bucle(benchmark::State &st, const s_formula *f) { bucle_de(st, f, tam_bloque); }
+
+// The fewest values for which function_calculate_many must not lose to a loop.
+constexpr size_t pocos = 16;
+void muchos_pocos(benchmark::State &st, const s_formula *f) { muchos_de(st, f, pocos); }
+void bucle_pocos(benchmark::State &st, const s_formula *f) { bucle_de(st, f, pocos); }
+
+void nativa_bloque_en(benchmark::State &st, const s_formula *f, const std::vector<double> &xs)
 {
-    const std::vector<double> &xs = equis_bloque();
     std::vector<double> fx(tam_bloque);
     for (auto _ : st) {
         f->nativa.muchos(xs.data(), fx.data(), tam_bloque);
@@ -226,6 +262,19 @@ void nativa_bloque(benchmark::State &st, const s_formula *f)
         benchmark::ClobberMemory();
     }
     cuenta_valores(st);
+}
+
+void nativa_bloque(benchmark::State &st, const s_formula *f)
+{
+    nativa_bloque_en(st, f, equis_bloque());
+}
+void muchos_precisos(benchmark::State &st, const s_formula *f)
+{
+    muchos_de(st, f, tam_bloque, equis_precisas());
+}
+void nativa_bloque_precisa(benchmark::State &st, const s_formula *f)
+{
+    nativa_bloque_en(st, f, equis_precisas());
 }
 
 // One handle shared by every thread, each thread reading the points from its
@@ -567,6 +616,14 @@ void registra_todo()
         registra("eval/native", f, nativa);
         registra("bulk/many", f, muchos);
         registra("bulk/loop", f, bucle);
+        registra("bulk16/many", f, muchos_pocos);
+        registra("bulk16/loop", f, bucle_pocos);
+        if (f.texto.find('^') != std::string::npos) {
+            registra("eval53/funcion", f, calcula_preciso);
+            registra("eval53/native", f, nativa_precisa);
+            registra("bulk53/many", f, muchos_precisos);
+            registra("bulk53/native", f, nativa_bloque_precisa);
+        }
         registra("bulk/native", f, nativa_bloque);
 #ifdef FXCALC_CON_MUPARSER
         registra("compile/muparser", f, mu_compila);

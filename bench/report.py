@@ -144,10 +144,28 @@ def bulk(t, formulas):
               ("muparser bulk/many", names["muparser"], names["many"])]
     ratio_table("Evaluation over a block of 4096 x values, ns per value:",
                 formulas, columns, ratios, 2)
+    small = [("function_calculate_many", lambda f: ns_per_item(t.get(f"bulk16/many/{f}"))),
+             ("function_calculate loop", lambda f: ns_per_item(t.get(f"bulk16/loop/{f}")))]
+    ratio_table("The same over the first 16 values, ns per value:", formulas, small,
+                [("loop/many", "function_calculate loop", "function_calculate_many")], 2)
     cpus = max((t[n].get("cpus", 0) for n in t if n.startswith("bulk/muparser/")), default=0)
     if cpus > 1:
         print(f"\nmuparser's bulk mode ran on up to {cpus:.0f} CPUs (OpenMP): "
               "pin the run to one core to compare per core.")
+
+
+def squares(t, formulas):
+    with_power = [f for f in formulas if f"eval53/funcion/{f}" in t]
+    if not with_power:
+        return
+    columns = [("funcion", lambda f: ns(t.get(f"eval53/funcion/{f}"))),
+               ("native", lambda f: ns(t.get(f"eval53/native/{f}"))),
+               ("many", lambda f: ns_per_item(t.get(f"bulk53/many/{f}"))),
+               ("native loop", lambda f: ns_per_item(t.get(f"bulk53/native/{f}")))]
+    ratio_table("The formulas with \"^\" at x of 53 significant bits, whose squares are "
+                "not exact, ns per value:", with_power, columns,
+                [("funcion/native", "funcion", "native"), ("many/native loop", "many",
+                                                            "native loop")], 2)
 
 
 def threads(t, formulas):
@@ -190,6 +208,7 @@ def main():
     compilation(t, formulas)
     shapes(t)
     bulk(t, formulas)
+    squares(t, formulas)
     threads(t, formulas)
 
 
