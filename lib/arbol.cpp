@@ -12,9 +12,7 @@ s_formula *formula_crea(int largo)
     const int capacidad = largo + 1;
     const size_t tamano =
         sizeof(s_formula) + (capacidad - 1) * sizeof(s_arbol) + capacidad * sizeof(s_nodo);
-    const size_t lineas = (tamano + alignof(s_formula) - 1) / alignof(s_formula);
-    s_formula *f = static_cast<s_formula *>(
-        std::aligned_alloc(alignof(s_formula), lineas * alignof(s_formula)));
+    s_formula *f = static_cast<s_formula *>(std::malloc(tamano));
     if (f == nullptr)
         termina();
     f->evalua = nullptr;

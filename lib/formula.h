@@ -10,15 +10,12 @@ namespace funcion_interno {
 
 struct s_nodo;
 
-// Aligned so that every tree node fills one cache line of its own: nodes
-// that straddled two lines made the check a fifth slower.
-struct alignas(64) s_formula {
+struct s_formula {
     s_arbol raiz;         // first, so that the handle, the root's address, is the block's
     const s_nodo *evalua; // root of the evaluation form, the last of its nodes
     int capacidad;        // room for this many tree nodes and as many evaluation nodes
     int usados;           // tree nodes taken, the root first
 };
-static_assert(sizeof(s_arbol) == 64 && sizeof(s_formula) == 128);
 
 // The tree's other nodes follow the header, the evaluation nodes follow them.
 inline s_arbol *otros_arboles(s_formula *f) { return reinterpret_cast<s_arbol *>(f + 1); }

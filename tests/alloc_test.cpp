@@ -14,7 +14,6 @@ extern "C" {
 void *__real_malloc(std::size_t size);
 void *__real_calloc(std::size_t n, std::size_t size);
 void *__real_realloc(void *p, std::size_t size);
-void *__real_aligned_alloc(std::size_t alignment, std::size_t size);
 }
 
 namespace {
@@ -45,15 +44,6 @@ void *__wrap_realloc(void *p, std::size_t size)
 {
     asignaciones++;
     return __real_realloc(p, size);
-}
-void *__wrap_aligned_alloc(std::size_t alignment, std::size_t size)
-{
-    asignaciones++;
-    if (asignaciones_libres == 0)
-        return nullptr;
-    if (asignaciones_libres > 0)
-        asignaciones_libres--;
-    return __real_aligned_alloc(alignment, size);
 }
 }
 
