@@ -3,6 +3,7 @@
 // exprtk and tinyexpr; evaluation over blocks of x values, and of one handle
 // from several threads at once.
 #include "funcion.h"
+#include "larga.h"
 #include "nativas.h"
 
 #include <benchmark/benchmark.h>
@@ -34,30 +35,6 @@ struct s_formula {
     std::string texto;
     s_nativa nativa; // none for a shape
 };
-
-// Term k of the long formula, as text and as code; terms alternate in sign.
-std::string termino_texto(int k)
-{
-    const std::string c = std::to_string(k);
-    switch (k % 4) {
-    case 0:
-        return "sin(x*" + c + ")/" + c;
-    case 1:
-        return "sqrt(x+" + c + ")*" + c;
-    case 2:
-        return "(x-" + c + ")/(x*x+" + c + ")";
-    default:
-        return "exp(-x/" + c + ")";
-    }
-}
-
-std::string formula_larga()
-{
-    std::string s = termino_texto(1);
-    for (int k = 2; k <= terminos_largos; k++)
-        s.append(k % 2 ? "+" : "-").append(termino_texto(k));
-    return s;
-}
 
 const std::vector<s_formula> &formulas()
 {

@@ -2,11 +2,13 @@
 // reference the evaluators are measured against.
 #include "nativas.h"
 
+#include "larga.h"
+
 #include <cmath>
 
 namespace {
 
-// Term k of the long formula; terms alternate in sign.
+// Term k of the long formula (larga.h), as code.
 double termino(int k, double x)
 {
     const double c = k;

@@ -10,8 +10,6 @@ struct s_nativa {
     void (*muchos)(const double *nx, double *fx, std::size_t n);
 };
 
-constexpr int terminos_largos = 75; // of the long formula: 996 characters
-
 extern const s_nativa nativa_cuadrado, nativa_polinomio, nativa_trigonometrica, nativa_racional,
     nativa_raices, nativa_campana, nativa_mixta, nativa_larga;
 

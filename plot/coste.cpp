@@ -7,6 +7,7 @@
 // reported too.
 //   fxplot_coste FXPLOT [rounds, default 21]
 #include "funcion.h"
+#include "larga.h"
 #include "muestreo.h"
 #include "terminal.h"
 
@@ -25,31 +26,6 @@ namespace {
 
 constexpr int ancho = 200;
 constexpr int alto = 50;
-
-// Term k of the long formula of bench/funcion_bench.cpp; terms alternate in
-// sign, and 75 of them make 996 characters.
-std::string termino(int k)
-{
-    const std::string c = std::to_string(k);
-    switch (k % 4) {
-    case 0:
-        return "sin(x*" + c + ")/" + c;
-    case 1:
-        return "sqrt(x+" + c + ")*" + c;
-    case 2:
-        return "(x-" + c + ")/(x*x+" + c + ")";
-    default:
-        return "exp(-x/" + c + ")";
-    }
-}
-
-std::string formula_larga()
-{
-    std::string s = termino(1);
-    for (int k = 2; k <= 75; k++)
-        s.append(k % 2 ? "+" : "-").append(termino(k));
-    return s;
-}
 
 using Reloj = std::chrono::steady_clock;
 
