@@ -42,11 +42,14 @@ struct s_arbol {
 // thread's first compile. constinit: no variable needs a dynamic initializer,
 // so no access goes through a wrapper call.
 constexpr int largo_copia = 1024; // 1023 characters and the terminator
-[[gnu::tls_model(
-    "initial-exec")]] extern thread_local constinit char *copia;             // text being tokenized
-[[gnu::tls_model("initial-exec")]] extern thread_local constinit int cursor; // next character
-[[gnu::tls_model("initial-exec")]] extern thread_local constinit int inc;    // length of last name
+// The text being tokenized, the index of its next character, and the length
+// of the name matched last.
+[[gnu::tls_model("initial-exec")]] extern thread_local constinit char *copia;
+[[gnu::tls_model("initial-exec")]] extern thread_local constinit int cursor;
+[[gnu::tls_model("initial-exec")]] extern thread_local constinit int inc;
+// The priority offset of the current parenthesis depth.
 [[gnu::tls_model("initial-exec")]] extern thread_local constinit int prioridad_global;
+// The value of x last evaluated, and the check's callback.
 [[gnu::tls_model("initial-exec")]] extern thread_local constinit double x;
 [[gnu::tls_model("initial-exec")]] extern thread_local constinit function_error f_error;
 
