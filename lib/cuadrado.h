@@ -30,9 +30,14 @@ inline double error_de_cuadrado(double b, double p)
 // subnormals, infinities, NaN) and squares whose error would itself
 // underflow, or whose split above would overflow. Written without branches,
 // so that a loop over it vectorizes.
+// The constants of that test, by name, for every routine that repeats it.
+constexpr double cuadrado_minimo = 0x1p-960;
+constexpr double cuadrado_maximo = 0x1p1000;
+constexpr double cuadrado_factor = 1.125;
+
 inline bool cuadrado_seguro(double p, double e)
 {
-    return (p >= 0x1p-960) & (p < 0x1p1000) & (p + 1.125 * e == p);
+    return (p >= cuadrado_minimo) & (p < cuadrado_maximo) & (p + cuadrado_factor * e == p);
 }
 
 // dos is 2.0, passed in so that the compiler cannot turn pow into b*b.
