@@ -1,5 +1,6 @@
 // The public entry points of the funcion library, and its module state.
 #include "formula.h"
+#include "nativo.h"
 #include "nodo.h"
 
 #include <cstdlib>
@@ -45,11 +46,11 @@ const s_arbol *raiz_de(function_handle funcion)
     return funcion != nullptr ? static_cast<const s_arbol *>(funcion) : &vacio;
 }
 
-const s_nodo *evaluacion_de(function_handle funcion)
+s_formula *formula_evaluada(function_handle funcion)
 {
     if (funcion == nullptr)
         termina();
-    return formula_de(static_cast<const s_arbol *>(funcion))->evalua;
+    return formula_de(static_cast<const s_arbol *>(funcion));
 }
 
 } // namespace
@@ -84,6 +85,7 @@ const s_nodo *evaluacion_de(function_handle funcion)
         cursor_old = cursor;
     } while (tipo != tipo_nul);
     arbol_prepara(&f->raiz);
+    nativo_prepara(f);
     return &f->raiz;
 }
 
@@ -96,23 +98,30 @@ const s_nodo *evaluacion_de(function_handle funcion)
 
 [[gnu::visibility("default")]] double function_calculate(double nx, function_handle funcion)
 {
-    const s_nodo *raiz = evaluacion_de(funcion);
+    s_formula *f = formula_evaluada(funcion);
     x = nx;
+    if (const f_nativo codigo = nativo_de(f))
+        return codigo(nx);
+    nativo_cuenta(f, 1);
+    const s_nodo *raiz = f->evalua;
     return raiz->calcula(raiz, nx);
 }
 
 [[gnu::visibility("default")]] void function_calculate_many(const double *nx, double *fx, size_t n,
                                                             function_handle funcion)
 {
-    const s_nodo *raiz = evaluacion_de(funcion);
+    s_formula *f = formula_evaluada(funcion);
     if (n == 0)
         return;
-    calcula_bloques(raiz, nx, fx, n);
+    nativo_cuenta(f, n);
+    calcula_bloques(f->evalua, nx, fx, n);
     x = nx[n - 1];
 }
 
 [[gnu::visibility("default")]] void function_destroy(function_handle funcion)
 {
-    if (funcion != nullptr)
+    if (funcion != nullptr) {
+        nativo_libera(formula_de(static_cast<s_arbol *>(funcion)));
         arbol_destruye(static_cast<s_arbol *>(funcion));
+    }
 }

@@ -1,0 +1,273 @@
+// Generated code against the interpreter, bit for bit: the same formula as
+// two handles, one switched at once through the hook, one kept interpreted.
+// Also the pages the code lives in, the run-time off switch, and threads
+// racing to switch one handle.
+#include "formula.h"
+#include "funcion.h"
+#include "nativo.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace funcion_interno;
+
+namespace {
+
+s_formula *formula(function_handle h) { return formula_de(static_cast<const s_arbol *>(h)); }
+
+// A handle that never switches, whatever it evaluates.
+function_handle interpretada(const char *texto)
+{
+    function_handle h = function_create(texto);
+    formula(h)->evaluados = -1;
+    return h;
+}
+
+bool iguales(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
+           (std::isnan(a) && std::isnan(b));
+}
+
+// Uniform values, values near 1 and 2 whose squares fall near rounding
+// midpoints, magnitudes across the whole range, random bit patterns, and
+// the special values.
+std::vector<double> muestras()
+{
+    std::mt19937_64 azar(20261215);
+    std::vector<double> xs;
+    std::uniform_real_distribution<double> uniforme(-6.0, 6.0);
+    std::uniform_int_distribution<int> k(0, 1 << 26), exponente(-1000, 1000);
+    for (int i = 0; i < 1500; i++) {
+        xs.push_back(uniforme(azar));
+        xs.push_back(0.5 + i / 1000.0);
+        xs.push_back(1.0 + k(azar) * 0x1p-27);
+        xs.push_back(std::ldexp(1.0 + uniforme(azar) / 8, exponente(azar)));
+        xs.push_back(std::bit_cast<double>(azar()));
+    }
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    xs.insert(xs.end(), {0.0, -0.0, 1.0, -1.0, 2.0, 1e308, -1e-308, 5e-324, -5e-324, 0x1p-480,
+                         0x1p500, -0x1p512, inf, -inf, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::max()});
+    return xs;
+}
+
+// The formulas of the value, identity and bulk tests, and shapes that reach
+// every path of the generator: operands of every kind on either side, calls
+// while other values wait, more waiting values than registers, and more
+// squares than the code keeps out of line.
+std::vector<std::string> formulas()
+{
+    std::vector<std::string> f = {
+        // calculate_test.cpp
+        "x^2+1", "-x^2", "+x", "2^3^2", "8/4/2", "1-2-x", "1-2*x", "(2+3)*4", "2*(x+1)^2", "2*(-3)",
+        "abs(x-2)", "sqrt(x)*2", "x*(x", "x)", "((x))", "10^(-x)", "2* -3", "x^0.5", "log10(x)",
+        "5", "-2.5", "1/x", "-1/x", "sqrt(x)", "log(x)", "exp(x)", "senh(x)", "cosh(x)", "tanh(x)",
+        "sen(x)", "cos(x)", "tan(x)", "x*x", "x+100", "x+1",
+        // identity_test.cpp
+        "(x+1)*(x-1)/(x*x+1)", "-x^3+x", "+x/3-2", "2^3^x", "x^x^0.5", "1/(x-x)", "sinh(x)",
+        "sin(x)", "exp(-x*x/2)", "(x*3)^2-x^(1+1)", "(x^2)^2/abs(x)^2", "sin(2)*x+log(3)^2-2^2^x",
+        "sqrt(x*x+1)/(1+abs(sin(x)))-exp(-x/4)*cos(2*x)+log(x+2)^2-tanh(x-1)*3+x^3/10-2",
+        // many_test.cpp
+        "x", "-x", "sqrt(abs(x-2))+log(x+1)", "x^x^0.5-2^x+x^(1+1)+(x^2)^2",
+        "log10(x)*sinh(x)-cosh(x)/tanh(x)+tan(x)-exp(x)", "2^3^2-x/x*(x-x)",
+        // Every operation with x, a number or a node on each side.
+        "x-3", "3-x", "x-x", "x/3", "3/x", "x/x", "(x+1)-(x*2)", "(x+1)/(x*2)", "x^3", "3^x", "x^x",
+        "(x+1)^(x-1)", "(x+1)^3", "3^(x+1)", "x^(x+1)", "(x+1)^x", "-(x+1)", "abs(x)", "sqrt(x+1)",
+        "log(x*x)", "(x-1)^2", "(sin(x)+x^2)*(x^2-cos(x))", "x*sin(x)+x^2*cos(x)-x^2/(1+x^2)",
+        "exp(x)^2-(exp(x)^2+sin(x)^2)*(x^2+log(x)^2)",
+        "(x+1)*((x+2)*((x+3)*((x+4)*((x+5)*((x+6)*((x+7)*((x+8)*((x+9)*((x+10)*((x+11)*((x+12)*"
+        "((x+13)*((x+14)*(x^2+sin(x))))))))))))))",
+        "sin(x)*(cos(x)*(tan(x)*(exp(x)*(log(x)*(sqrt(x)*(sinh(x)*(cosh(x)*(tanh(x)*(abs(x)*"
+        "(log10(x)*(sin(x)*(cos(x)*(x^2-x^3)))))))))))))"};
+    std::string muchos = "x^2";
+    for (int i = 1; i < 40; i++)
+        muchos += (i % 2 ? "-(x+" : "+(x-") + std::to_string(i) + ")^2";
+    f.push_back(muchos);
+    std::string hondo = "x";
+    for (int i = 0; i < 100; i++)
+        hondo = "sin(x)*(" + hondo + ")";
+    f.push_back(hondo);
+    std::string mas_hondo = "x^2";
+    for (int i = 0; i < 100; i++)
+        mas_hondo = "(x+1)*(" + mas_hondo + ")";
+    f.push_back(mas_hondo);
+    return f;
+}
+
+class Native : public testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override
+    {
+        if (!nativo_activo())
+            GTEST_SKIP() << "no generated code in this build or this run";
+    }
+};
+
+TEST_P(Native, GivesTheInterpretersBits)
+{
+    const char *texto = GetParam().c_str();
+    function_handle nativa = function_create(texto), interpretada_ = interpretada(texto);
+    ASSERT_TRUE(nativo_ahora(nativa)) << texto;
+    const std::vector<double> xs = muestras();
+    std::vector<double> muchos(xs.size());
+    function_calculate_many(xs.data(), muchos.data(), xs.size(), nativa);
+    int diferentes = 0;
+    for (size_t i = 0; i < xs.size(); i++) {
+        const double v = function_calculate(xs[i], nativa);
+        const double w = function_calculate(xs[i], interpretada_);
+        if ((!iguales(v, w) || !iguales(muchos[i], w)) && diferentes++ < 3)
+            ADD_FAILURE() << texto << " at x=" << std::hexfloat << xs[i] << ": " << v << " and "
+                          << muchos[i] << " instead of " << w;
+    }
+    EXPECT_EQ(diferentes, 0);
+    function_destroy(nativa);
+    function_destroy(interpretada_);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormula, Native, testing::ValuesIn(formulas()));
+
+// A formula the check rejects has a node the generator does not take: it
+// stays interpreted and still ends the process when evaluated.
+TEST(NativeDeathTest, LeavesARejectedFormulaInterpreted)
+{
+    if (!nativo_activo())
+        GTEST_SKIP() << "no generated code in this build or this run";
+    for (const char *texto : {"", "3-", "sin", "1+y(x)", "x*x-(x*x-(y))"}) {
+        function_handle h = function_create(texto);
+        EXPECT_FALSE(nativo_ahora(h)) << texto;
+        EXPECT_EXIT(function_calculate(1.0, h), testing::ExitedWithCode(255), "") << texto;
+        function_destroy(h);
+    }
+}
+
+// The permissions of the mapping that holds address a, from /proc/self/maps,
+// and whether any mapping is writable and executable at once.
+struct s_mapas {
+    std::string permisos_del_codigo;
+    bool alguno_escribible_y_ejecutable = false;
+};
+
+s_mapas lee_mapas(std::uintptr_t a)
+{
+    s_mapas m;
+    std::ifstream maps("/proc/self/maps");
+    std::string linea;
+    while (std::getline(maps, linea)) {
+        std::istringstream campos(linea);
+        std::string rango, permisos;
+        campos >> rango >> permisos;
+        const std::uintptr_t desde = std::stoull(rango.substr(0, rango.find('-')), nullptr, 16);
+        const std::uintptr_t hasta = std::stoull(rango.substr(rango.find('-') + 1), nullptr, 16);
+        if (desde <= a && a < hasta)
+            m.permisos_del_codigo = permisos;
+        if (permisos.find('w') != std::string::npos && permisos.find('x') != std::string::npos)
+            m.alguno_escribible_y_ejecutable = true;
+    }
+    return m;
+}
+
+TEST(NativeMemory, NoPageIsWritableAndExecutable)
+{
+    if (!nativo_activo())
+        GTEST_SKIP() << "no generated code in this build or this run";
+    std::vector<function_handle> hs;
+    for (const std::string &texto : formulas()) {
+        hs.push_back(function_create(texto.c_str()));
+        ASSERT_TRUE(nativo_ahora(hs.back())) << texto;
+    }
+    for (function_handle h : hs) {
+        const s_mapas m = lee_mapas(reinterpret_cast<std::uintptr_t>(formula(h)->nativo));
+        EXPECT_EQ(m.permisos_del_codigo.substr(0, 3), "r-x");
+        EXPECT_FALSE(m.alguno_escribible_y_ejecutable);
+    }
+    for (function_handle h : hs)
+        function_destroy(h);
+}
+
+// FUNCION_JIT=0 in the environment: CTest runs this test once without it and
+// once with it.
+TEST(NativeSwitch, FollowsTheEnvironment)
+{
+    const char *jit = std::getenv("FUNCION_JIT");
+    const bool apagado = jit != nullptr && std::strcmp(jit, "0") == 0;
+    if (!apagado && !nativo_activo())
+        GTEST_SKIP() << "no generated code in this build";
+    function_handle h = function_create("x^2+1");
+    EXPECT_EQ(nativo_ahora(h), !apagado);
+    function_destroy(h);
+    // Evaluated well past the threshold, one value and many at a time.
+    h = function_create("2*(x+1)^2");
+    std::vector<double> xs(1000, 0.5);
+    for (long i = 0; i < 2 * umbral_nativo.load(); i++)
+        function_calculate(0.5 + i / 1000.0, h);
+    for (int i = 0; i < 10; i++)
+        function_calculate_many(xs.data(), xs.data(), xs.size(), h);
+    EXPECT_EQ(formula(h)->nativo != nullptr, !apagado);
+    EXPECT_EQ(function_calculate(0.5, h), 4.5);
+    function_destroy(h);
+}
+
+// One bulk call of enough values switches the handle at once.
+TEST(NativeSwitch, ABulkCallPastTheThresholdSwitches)
+{
+    if (!nativo_activo())
+        GTEST_SKIP() << "no generated code in this build or this run";
+    function_handle h = function_create("x^2+1");
+    std::vector<double> xs(static_cast<size_t>(umbral_nativo.load()), 3.0);
+    function_calculate_many(xs.data(), xs.data(), xs.size(), h);
+    EXPECT_NE(formula(h)->nativo, nullptr);
+    EXPECT_EQ(xs.back(), 10.0);
+    function_destroy(h);
+}
+
+// Threads start together on a fresh handle and cross the threshold at about
+// the same time: one code is published, the others are freed, and every
+// value, before and after the switch, is the interpreter's.
+TEST(NativeThreads, RaceToSwitchOneHandle)
+{
+    constexpr int hilos = 8;
+    const char *texto = "sqrt(x*x+1)/(1+abs(sin(x)))-exp(-x/4)*cos(2*x)+log(x+2)^2";
+    function_handle referencia = interpretada(texto);
+    const long umbral = umbral_nativo.load();
+    const int valores = static_cast<int>(2 * umbral); // each, as counts may be lost
+    std::vector<double> esperados(static_cast<size_t>(valores));
+    for (int i = 0; i < valores; i++)
+        esperados[i] = function_calculate(0.5 + i / 1000.0, referencia);
+    for (int vuelta = 0; vuelta < 4; vuelta++) {
+        function_handle h = function_create(texto);
+        std::atomic<int> listos{0};
+        std::vector<int> distintos(hilos, 0);
+        std::vector<std::thread> grupo;
+        for (int t = 0; t < hilos; t++)
+            grupo.emplace_back([&, t] {
+                listos.fetch_add(1);
+                while (listos.load() < hilos) {
+                }
+                for (int i = 0; i < valores; i++)
+                    distintos[t] += !iguales(function_calculate(0.5 + i / 1000.0, h), esperados[i]);
+            });
+        for (std::thread &t : grupo)
+            t.join();
+        for (int t = 0; t < hilos; t++)
+            EXPECT_EQ(distintos[t], 0) << "thread " << t;
+        EXPECT_EQ(formula(h)->nativo != nullptr, nativo_activo());
+        function_destroy(h);
+    }
+    function_destroy(referencia);
+}
+
+} // namespace
