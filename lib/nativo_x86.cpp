@@ -196,6 +196,7 @@ class s_generador : public CodeGenerator {
     double *constantes_;
     int n_constantes_ = 0;
     uint32_t marco_;
+    bool con_fma_ = con_avx2();
     const double *signo_, *abs_, *k27_, *dos_, *minimo_, *maximo_, *factor_;
     std::array<s_entrada, hondo_maximo> pila_{};
     int alto_ = 0;
@@ -468,6 +469,35 @@ class s_generador : public CodeGenerator {
         return getSize();
     }
 
+    // The exact b*b - p into error: one fused multiply-add where the
+    // processor has it, as the interpreter's block of squares does, else
+    // Dekker's product as error_de_cuadrado() computes it. Both are exact
+    // in the range the check accepts, so both give the same error there.
+    void error_de_cuadrado(const Xmm &b, const Xmm &p, const Xmm &error)
+    {
+        if (con_fma_) {
+            movapd(error, p);
+            vfmsub231sd(error, b, b);
+            return;
+        }
+        const Xmm c = xmm13, t = xmm14;
+        movsd(c, en(k27_));
+        mulsd(c, b); // c = 0x1.0000002p27 * b
+        movapd(t, c);
+        subsd(t, b);
+        subsd(c, t); // alto = c - (c - b)
+        movapd(t, b);
+        subsd(t, c); // bajo = b - alto
+        movapd(error, c);
+        mulsd(error, c);
+        subsd(error, p); // alto*alto - p
+        mulsd(c, en(dos_));
+        mulsd(c, t);
+        addsd(error, c); // + 2*alto*bajo
+        mulsd(t, t);
+        addsd(error, t); // + bajo*bajo
+    }
+
     // pow(b, dos) as cuadrado() computes it: b*b where the check passes,
     // else a call of pow out of line.
     void cuadrado(const s_fuente &b, const s_fuente &dos)
@@ -480,24 +510,10 @@ class s_generador : public CodeGenerator {
             e = empuja();
             lee_en(registro(e), b);
         }
-        const Xmm r = registro(e), p = xmm12, c = xmm13, t = xmm14, error = xmm0;
+        const Xmm r = registro(e), p = xmm12, error = xmm0;
         movapd(p, r);
         mulsd(p, r); // p = b*b
-        movsd(c, en(k27_));
-        mulsd(c, r); // c = 0x1.0000002p27 * b
-        movapd(t, c);
-        subsd(t, r);
-        subsd(c, t); // alto = c - (c - b)
-        movapd(t, r);
-        subsd(t, c); // bajo = b - alto
-        movapd(error, c);
-        mulsd(error, c);
-        subsd(error, p); // alto*alto - p
-        mulsd(c, en(dos_));
-        mulsd(c, t);
-        addsd(error, c); // + 2*alto*bajo
-        mulsd(t, t);
-        addsd(error, t); // + bajo*bajo
+        error_de_cuadrado(r, p, error);
         s_cuadrado_frio frio{};
         // p >= cuadrado_minimo, false for NaN; p < cuadrado_maximo.
         ucomisd(p, en(minimo_));
