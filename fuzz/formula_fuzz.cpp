@@ -1,9 +1,11 @@
 // Any text of up to 1023 bytes: it compiles to the tree a plain insertion
 // builds, every report points into the text, and a formula the check passes
 // evaluates without ending the process, to the same bits as a plain walk of
-// its tree, one value at a time and many in one call.
+// its tree, one value at a time and many in one call, interpreted and then
+// as the machine code the hook switches it to.
 #include "funcion.h"
 #include "funcion_internal.h"
+#include "nativo.h"
 #include "referencia.h"
 
 #include <bit>
@@ -93,6 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 !iguales(v, muchos[i]))
                 std::abort();
         }
+        // Interpreted, then as generated code where the generator takes the
+        // formula.
+        nativo_ahora(h);
+        for (size_t i = 0; i < n; i++)
+            if (!iguales(function_calculate(xs[i], h), muchos[i]))
+                std::abort();
         function_calculate_many(xs, xs, n, h); // in place
         for (size_t i = 0; i < n; i++)
             if (!iguales(xs[i], muchos[i]))

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace funcion_interno {
 
@@ -160,10 +161,24 @@ using namespace Xbyak::util;
 
 class s_generador : public CodeGenerator {
   public:
-    s_generador(uint8_t *codigo, size_t largo, double *constantes, int hondo)
-        : CodeGenerator(largo, codigo), constantes_(constantes),
-          marco_(static_cast<uint32_t>(8 * (hondo + 1) | 8))
+    // Made once per process, with no buffer of its own: each formula's code
+    // goes where genera says. Its label manager takes two list nodes from the
+    // heap as it is made; nothing else here allocates.
+    s_generador() : CodeGenerator(0, &nada_) {}
+
+    // The code for the form with root raiz into the largo bytes at codigo,
+    // its constants into constantes, with a frame for hondo entries.
+    void genera(uint8_t *codigo, size_t largo, double *constantes, int hondo, const s_nodo *raiz)
     {
+        top_ = codigo;
+        maxSize_ = largo;
+        resetSize();
+        constantes_ = constantes;
+        n_constantes_ = 0;
+        marco_ = static_cast<uint32_t>(8 * (hondo + 1) | 8);
+        con_fma_ = con_avx2();
+        alto_ = 0;
+        n_frios_ = 0;
         // The masks come first, 16-byte aligned for andpd and xorpd.
         signo_ = constante(-0.0);
         constante(0.0);
@@ -174,10 +189,6 @@ class s_generador : public CodeGenerator {
         minimo_ = constante(cuadrado_minimo);
         maximo_ = constante(cuadrado_maximo);
         factor_ = constante(cuadrado_factor);
-    }
-
-    void genera(const s_nodo *raiz)
-    {
         // x stays in xmm15 and in the frame's first slot. The frame keeps
         // the stack 16-byte aligned at every call.
         sub(rsp, marco_);
@@ -193,11 +204,13 @@ class s_generador : public CodeGenerator {
     }
 
   private:
-    double *constantes_;
+    static inline uint8_t nada_ = 0;
+    double *constantes_ = nullptr;
     int n_constantes_ = 0;
-    uint32_t marco_;
-    bool con_fma_ = con_avx2();
-    const double *signo_, *abs_, *k27_, *dos_, *minimo_, *maximo_, *factor_;
+    uint32_t marco_ = 8;
+    bool con_fma_ = false;
+    const double *signo_ = nullptr, *abs_ = nullptr, *k27_ = nullptr, *dos_ = nullptr,
+                 *minimo_ = nullptr, *maximo_ = nullptr, *factor_ = nullptr;
     std::array<s_entrada, hondo_maximo> pila_{};
     int alto_ = 0;
     bool x_en_registro_ = false;
@@ -611,10 +624,14 @@ void *genera_nativo(const s_nodo *raiz)
     uint8_t *codigo = base + inicio_codigo;
     size_t usado = 0;
     try {
-        s_generador g(codigo, largo_codigo, reinterpret_cast<double *>(base + 16), hondo);
-        g.genera(raiz);
+        // One generator for every thread, one formula at a time: generating
+        // is rare, and a generator per call would take from the heap.
+        static std::mutex cerrojo;
+        const std::lock_guard<std::mutex> con(cerrojo);
+        static s_generador g;
+        g.genera(codigo, largo_codigo, reinterpret_cast<double *>(base + 16), hondo, raiz);
         usado = inicio_codigo + g.getSize();
-    } catch (...) { // Xbyak::Error: no room after all
+    } catch (...) { // Xbyak::Error: no room after all; std::bad_alloc making it
         munmap(m, largo);
         return nullptr;
     }

@@ -91,6 +91,30 @@ TEST(Heap, CheckAndEvaluationAllocateNothing)
     }
 }
 
+// Evaluating past the threshold of the switch to generated code, one value
+// and many at a time, allocates nothing either: the code takes pages of its
+// own from the system, not the heap. Only the process's first switch makes
+// the assembler, whose label manager takes two list nodes.
+TEST(Heap, TheSwitchToGeneratedCodeAllocatesNothing)
+{
+    static double xs[1 << 16];
+    function_handle primera = function_create("x+1");
+    function_calculate_many(xs, xs, 1 << 16, primera);
+    function_destroy(primera);
+    function_handle uno = function_create("sqrt(x*x+1)/(1+abs(sin(x)))+(x+1)^2");
+    function_handle muchos = function_create("sqrt(x*x+1)/(1+abs(sin(x)))+(x+1)^2");
+    const long antes = asignaciones;
+    double suma = 0.0;
+    for (int i = 0; i < (1 << 16); i++)
+        suma += function_calculate(i * 0.001, uno);
+    function_calculate_many(xs, xs, 1 << 16, muchos);
+    function_calculate_many(xs, xs, 1 << 16, muchos);
+    EXPECT_EQ(asignaciones, antes);
+    EXPECT_GT(suma, 0.0);
+    function_destroy(uno);
+    function_destroy(muchos);
+}
+
 // A formula's nodes come from one block; a thread also takes a buffer for its
 // copy of the text on its first compile. Either failing ends the process.
 TEST(HeapDeathTest, EndsTheProcessWhenAFormulaCannotBeMade)

@@ -1,0 +1,60 @@
+// A million handles, each compiled, evaluated past the threshold of the
+// switch to generated code and destroyed: the process does not grow, so
+// function_destroy frees every handle's code. Left out of the sanitizer
+// builds, whose runtimes keep memory of their own.
+#include "nativo.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace funcion_interno;
+
+namespace {
+
+// Virtual and resident size, in pages, from /proc/self/statm.
+struct s_tamano {
+    long virtual_ = 0;
+    long residente = 0;
+};
+
+s_tamano tamano()
+{
+    s_tamano t;
+    std::ifstream("/proc/self/statm") >> t.virtual_ >> t.residente;
+    return t;
+}
+
+// Compiles, evaluates past the threshold, checks that the handle switched,
+// destroys.
+bool ciclo(double x)
+{
+    function_handle h = function_create("sqrt(x*x+1)/(1+abs(sin(x)))+(x+1)^2");
+    double suma = 0.0;
+    for (long i = 0; i <= umbral_nativo.load(); i++)
+        suma += function_calculate(x + i, h);
+    const bool cambio = formula_de(static_cast<const s_arbol *>(h))->nativo != nullptr;
+    function_destroy(h);
+    return cambio && suma > 0.0;
+}
+
+TEST(NativeMemory, AMillionHandlesDoNotGrowTheProcess)
+{
+    if (!nativo_activo())
+        GTEST_SKIP() << "no generated code in this build or this run";
+    umbral_nativo = 1;
+    for (int i = 0; i < 10000; i++)
+        ASSERT_TRUE(ciclo(i * 0.001));
+    const s_tamano antes = tamano();
+    int sin_codigo = 0;
+    for (int i = 0; i < 1000000; i++)
+        sin_codigo += !ciclo(i * 0.001);
+    const s_tamano despues = tamano();
+    EXPECT_EQ(sin_codigo, 0);
+    // A page per handle left behind would be 4 GB; a byte, a megabyte.
+    constexpr long holgura = 64; // pages: what the heap may still settle
+    EXPECT_LE(despues.virtual_, antes.virtual_ + holgura);
+    EXPECT_LE(despues.residente, antes.residente + holgura);
+}
+
+} // namespace
