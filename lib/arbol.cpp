@@ -16,6 +16,7 @@ s_formula *formula_crea(int largo)
     if (f == nullptr)
         termina();
     f->evalua = nullptr;
+    f->variables = 1;
     f->capacidad = capacidad;
     f->usados = 0;
     arbol_crea(f); // the root, empty until the first token

@@ -13,6 +13,7 @@ struct s_nodo;
 struct s_formula {
     s_arbol raiz;         // first, so that the handle, the root's address, is the block's
     const s_nodo *evalua; // root of the evaluation form, the last of its nodes
+    int variables;        // how many values an evaluation reads
     int capacidad;        // room for this many tree nodes and as many evaluation nodes
     int usados;           // tree nodes taken, the root first
 };

@@ -45,11 +45,16 @@ const s_arbol *raiz_de(function_handle funcion)
     return funcion != nullptr ? static_cast<const s_arbol *>(funcion) : &vacio;
 }
 
-const s_nodo *evaluacion_de(function_handle funcion)
+// The evaluation form of a handle, given the number of variables the caller
+// supplies values for.
+const s_nodo *evaluacion_de(function_handle funcion, int variables)
 {
     if (funcion == nullptr)
         termina();
-    return formula_de(static_cast<const s_arbol *>(funcion))->evalua;
+    const s_formula *f = formula_de(static_cast<const s_arbol *>(funcion));
+    if (f->variables > variables)
+        termina();
+    return f->evalua;
 }
 
 } // namespace
@@ -96,18 +101,18 @@ const s_nodo *evaluacion_de(function_handle funcion)
 
 [[gnu::visibility("default")]] double function_calculate(double nx, function_handle funcion)
 {
-    const s_nodo *raiz = evaluacion_de(funcion);
+    const s_nodo *raiz = evaluacion_de(funcion, 1);
     x = nx;
-    return raiz->calcula(raiz, nx);
+    return raiz->calcula(raiz, &nx);
 }
 
 [[gnu::visibility("default")]] void function_calculate_many(const double *nx, double *fx, size_t n,
                                                             function_handle funcion)
 {
-    const s_nodo *raiz = evaluacion_de(funcion);
+    const s_nodo *raiz = evaluacion_de(funcion, 1);
     if (n == 0)
         return;
-    calcula_bloques(raiz, nx, fx, n);
+    calcula_bloques(raiz, &nx, 1, fx, n);
     x = nx[n - 1];
 }
 

@@ -16,19 +16,21 @@ namespace funcion_interno {
 
 struct s_nodo;
 
-// The value of the node for one x.
-using f_calculo = double (*)(const s_nodo *, double x);
+// The value of the node where variable i has the value v[i].
+using f_calculo = double (*)(const s_nodo *, const double *v);
 
-// The values of the node for the n values of x into d, with the scratch
-// blocks from libre on free for its operands.
-using f_bloque = void (*)(const s_nodo *, const double *x, double *d, double *libre, int n);
+// The values of the node for the n values of the variables from index
+// inicio on (variable i's are v[i] + inicio) into d, with the scratch
+// blocks of n doubles each from libre on free for its operands.
+using f_bloque = void (*)(const s_nodo *, const double *const *v, size_t inicio, double *d,
+                          double *libre, int n);
 
-constexpr int largo_bloque = 256; // values per block, and doubles per scratch block
+constexpr int largo_bloque = 256; // values per block at most
 
 // How an operand is read.
 enum e_hoja {
     hoja_valor,    // a number, held in the node's valor
-    hoja_variable, // x
+    hoja_variable, // a variable, whose index the node holds in var1 or var2
     hoja_arbol,    // a node of its own, whose routine gives its value
     hoja_simple,   // a node of its own whose operands are numbers or x, which
                    // its parent computes in place; a block reads it as hoja_arbol
@@ -42,7 +44,9 @@ struct s_nodo {
         const s_nodo *hoja1; // the first operand when both have nodes of their own
     };
     int libres; // scratch blocks its block routine needs
-    int forma;  // for a node read in place: forma_de its operation and operands
+    int forma;  // forma_de its operation and the kinds of its operands
+    int var1;   // the index of the first operand when it is a variable
+    int var2;   // the index of the second operand when it is a variable
 };
 
 constexpr bool tiene_nodo(e_hoja k) { return k == hoja_arbol || k == hoja_simple; }
@@ -190,9 +194,11 @@ template <template <e_operacion> class R> auto rutina_de(e_operacion op, e_hoja 
     return R<op_mal>::una[hoja_valor];
 }
 
-// Evaluates the formula whose evaluation form has root raiz for the n values
-// nx into fx, which may be nx itself.
-void calcula_bloques(const s_nodo *raiz, const double *nx, double *fx, size_t n);
+// Evaluates the formula whose evaluation form has root raiz for n values of
+// its variables: variable i's are v[i][0] to v[i][n-1], for i < variables.
+// fx may be one of the arrays; otherwise none may overlap it.
+void calcula_bloques(const s_nodo *raiz, const double *const *v, int variables, double *fx,
+                     size_t n);
 
 // The operation of a function node's math function; op_mal for none.
 e_operacion operacion_de(f_matematica f);

@@ -13,10 +13,11 @@ struct s_operando {
     e_hoja clase;
     double valor;       // when it is a number
     const s_nodo *nodo; // when it has a node of its own
+    int indice;         // when it is a variable
 };
 
-constexpr s_operando numero(double v) { return {hoja_valor, v, nullptr}; }
-constexpr s_operando variable() { return {hoja_variable, 0.0, nullptr}; }
+constexpr s_operando numero(double v) { return {hoja_valor, v, nullptr, 0}; }
+constexpr s_operando variable(int i) { return {hoja_variable, 0.0, nullptr, i}; }
 constexpr s_operando ninguno = numero(0.0); // the first operand of an operation of one
 
 struct s_preparacion {
@@ -49,9 +50,11 @@ s_operando emite(s_preparacion &p, e_operacion op, s_operando u, s_operando v)
         n->valor = v.clase == hoja_valor ? v.valor : u.valor;
     n->libres = libres_de(u, v);
     n->forma = forma_de(op, u.clase, v.clase);
+    n->var1 = u.indice;
+    n->var2 = v.indice;
     const bool hojas = !tiene_nodo(u.clase) && !tiene_nodo(v.clase);
     const bool simple = hojas && op != op_mal && op != op_numero && op != op_variable;
-    return {simple ? hoja_simple : hoja_arbol, 0.0, n};
+    return {simple ? hoja_simple : hoja_arbol, 0.0, n, 0};
 }
 
 s_operando mal(s_preparacion &p) { return emite(p, op_mal, ninguno, ninguno); }
@@ -110,7 +113,7 @@ s_operando prepara(s_preparacion &p, const s_arbol *a)
     case tipo_valor: // numbers and x do not look at operands they should not have
         return numero(a->valor);
     case tipo_variable:
-        return variable();
+        return variable(0);
     case tipo_operador:
         return prepara_operador(p, a);
     case tipo_funcion:
