@@ -95,6 +95,70 @@ void bloque(const s_nodo *n, const double *const *v, size_t inicio, double *d, d
     }
 }
 
+// The value of h for the values at index x.inicio alone, a block of one.
+double uno(const s_nodo *h, s_valores x, double *libre)
+{
+    double r;
+    h->bloque(h, x.v, x.inicio, &r, libre, 1);
+    return r;
+}
+
+// "&&" or "||" whose second operand calls the caller's functions: that
+// operand is evaluated one value at a time, where the first does not decide.
+template <e_operacion op, e_hoja k1>
+void bloque_perezoso(const s_nodo *n, const double *const *v, size_t inicio, double *d,
+                     double *libre, int m)
+{
+    const s_valores x{v, inicio};
+    if constexpr (k1 == hoja_arbol)
+        evalua(n->hoja1, x, d, libre, m);
+    const s_lector<k1> p = lector<k1>(n, x, n->var1, d);
+    for (int i = 0; i < m; i++) {
+        const bool decide = op == op_y ? p[i] == 0.0 : p[i] != 0.0;
+        d[i] = decide ? verdad(op == op_o)
+                      : verdad(uno(ultima_hoja(n), {v, inicio + i}, libre) != 0.0);
+    }
+}
+
+// if(c, a, b): both branches by blocks, where neither calls the caller's
+// functions, or else the branch taken one value at a time.
+void bloque_si(const s_nodo *n, const double *const *v, size_t inicio, double *d, double *libre,
+               int m)
+{
+    const s_valores x{v, inicio};
+    const s_nodo *a = n->hoja1, *b = ultima_hoja(n);
+    evalua(n->condicion, x, d, libre, m);
+    double *va = libre, *vb = libre + m;
+    evalua(a, x, va, libre + m, m);
+    evalua(b, x, vb, libre + 2 * m, m);
+    for (int i = 0; i < m; i++)
+        d[i] = d[i] != 0.0 ? va[i] : vb[i];
+}
+
+void bloque_si_perezoso(const s_nodo *n, const double *const *v, size_t inicio, double *d,
+                        double *libre, int m)
+{
+    evalua(n->condicion, {v, inicio}, d, libre, m);
+    for (int i = 0; i < m; i++)
+        d[i] = uno(d[i] != 0.0 ? n->hoja1 : ultima_hoja(n), {v, inicio + i}, libre);
+}
+
+// The caller's function: each argument by blocks into a block of its own,
+// then one call per value.
+void bloque_llamada(const s_nodo *n, const double *const *v, size_t inicio, double *d,
+                    double *libre, int m)
+{
+    const s_llamada &l = *n->llamada;
+    for (int k = 0; k < l.aridad; k++)
+        evalua(l.argumentos[k], {v, inicio}, libre + k * m, libre + (k + 1) * m, m);
+    double argumentos[aridad_maxima];
+    for (int i = 0; i < m; i++) {
+        for (int k = 0; k < l.aridad; k++)
+            argumentos[k] = libre[k * m + i];
+        d[i] = l.funcion(argumentos, l.datos);
+    }
+}
+
 template <e_operacion op> struct s_bloques {
     static constexpr f_bloque dos[3][3] = {
         {bloque<op, hoja_valor, hoja_valor>, bloque<op, hoja_valor, hoja_variable>,
@@ -117,8 +181,21 @@ bool se_solapan(const double *a, const double *b, size_t n)
 
 } // namespace
 
-f_bloque rutina_bloque(e_operacion op, e_hoja k1, e_hoja k2)
+f_bloque rutina_bloque(e_operacion op, e_hoja k1, e_hoja k2, bool llama)
 {
+    if (op == op_si)
+        return llama ? bloque_si_perezoso : bloque_si;
+    if (op == op_llamada)
+        return bloque_llamada;
+    if (es_perezosa(op) && llama) {
+        constexpr f_bloque y[] = {bloque_perezoso<op_y, hoja_valor>,
+                                  bloque_perezoso<op_y, hoja_variable>,
+                                  bloque_perezoso<op_y, hoja_arbol>};
+        constexpr f_bloque o[] = {bloque_perezoso<op_o, hoja_valor>,
+                                  bloque_perezoso<op_o, hoja_variable>,
+                                  bloque_perezoso<op_o, hoja_arbol>};
+        return op == op_y ? y[k1] : o[k1];
+    }
     return rutina_de<s_bloques>(op, k1, k2);
 }
 

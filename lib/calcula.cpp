@@ -74,16 +74,16 @@ template <e_hoja k> double segundo(const s_nodo *n, const double *v)
         return lee<k>(k == hoja_valor ? n : ultima_hoja(n), v);
 }
 
-constexpr bool es_binaria(e_operacion op)
-{
-    return op == op_mas || op == op_menos || op == op_por || op == op_entre || op == op_potencia;
-}
-
-// The first operand is evaluated first, but for "^".
+// The first operand is evaluated first, but for "^"; "&&" and "||" evaluate
+// the second only where C would.
 template <e_operacion op, e_hoja k1, e_hoja k2> double calcula(const s_nodo *n, const double *v)
 {
     if constexpr (op == op_mal) {
         termina();
+    } else if constexpr (op == op_y) {
+        return verdad(primero<k1, k2>(n, v) != 0.0 && segundo<k2>(n, v) != 0.0);
+    } else if constexpr (op == op_o) {
+        return verdad(primero<k1, k2>(n, v) != 0.0 || segundo<k2>(n, v) != 0.0);
     } else if constexpr (op == op_potencia) {
         const double q = segundo<k2>(n, v);
         return resultado<op>(primero<k1, k2>(n, v), q);
@@ -107,10 +107,29 @@ template <e_operacion op> struct s_calculos {
     static constexpr const f_calculo *una = fila<op, hoja_valor>;
 };
 
+double calcula_si(const s_nodo *n, const double *v)
+{
+    const s_nodo *rama = n->condicion->calcula(n->condicion, v) != 0.0 ? n->hoja1 : ultima_hoja(n);
+    return rama->calcula(rama, v);
+}
+
+double calcula_llamada(const s_nodo *n, const double *v)
+{
+    const s_llamada &l = *n->llamada;
+    double argumentos[aridad_maxima];
+    for (int i = 0; i < l.aridad; i++)
+        argumentos[i] = l.argumentos[i]->calcula(l.argumentos[i], v);
+    return l.funcion(argumentos, l.datos);
+}
+
 } // namespace
 
 f_calculo rutina_calculo(e_operacion op, e_hoja k1, e_hoja k2)
 {
+    if (op == op_si)
+        return calcula_si;
+    if (op == op_llamada)
+        return calcula_llamada;
     return rutina_de<s_calculos>(op, k1, k2);
 }
 
