@@ -2,9 +2,11 @@
 #include "formula.h"
 #include "nativo.h"
 #include "nodo.h"
+#include "nombres.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace funcion_interno {
 
@@ -38,6 +40,37 @@ s_arbol *nodo_de_token(s_formula *f, e_tipo tipo, double valor, char variable, c
     return a;
 }
 
+// The length of a formula's text, which must be under largo_copia.
+int largo_de(const char *texto)
+{
+    const size_t largo = strnlen(texto, largo_copia);
+    if (largo == largo_copia)
+        termina();
+    return static_cast<int>(largo);
+}
+
+int variables_de(const function_name *tabla, size_t cuantos)
+{
+    int n = 0;
+    for (size_t i = 0; i < cuantos; i++)
+        n += tabla[i].kind == FUNCTION_VARIABLE;
+    return n;
+}
+
+s_formula *compila_nombres(const char *texto, const function_name *tabla, size_t cuantos)
+{
+    // Room for a node per token, one per argument, and one per operand or
+    // operator that a fault makes up.
+    s_formula *f = formula_crea(3 * largo_de(texto) + 2);
+    f->nombres = new s_nombres{};
+    f->nombres->tabla = tabla;
+    f->variables = variables_de(tabla, cuantos);
+    analiza(f, texto, tabla, cuantos);
+    arbol_prepara(&f->raiz);
+    f->nombres->tabla = nullptr;
+    return f;
+}
+
 // A null handle stands for the empty tree.
 const s_arbol vacio{};
 
@@ -46,11 +79,16 @@ const s_arbol *raiz_de(function_handle funcion)
     return funcion != nullptr ? static_cast<const s_arbol *>(funcion) : &vacio;
 }
 
-s_formula *formula_evaluada(function_handle funcion)
+// The formula of a handle, given the number of variables the caller
+// supplies values for; -1: all it has.
+s_formula *formula_evaluada(function_handle funcion, int variables)
 {
     if (funcion == nullptr)
         termina();
-    return formula_de(static_cast<const s_arbol *>(funcion));
+    s_formula *f = formula_de(static_cast<const s_arbol *>(funcion));
+    if (variables >= 0 && f->variables > variables)
+        termina();
+    return f;
 }
 
 } // namespace
@@ -59,10 +97,7 @@ s_formula *formula_evaluada(function_handle funcion)
 [[gnu::visibility("default")]] function_handle function_create(const char *function_string)
 {
     const char *texto = function_string != nullptr ? function_string : "";
-    const size_t largo = strnlen(texto, largo_copia);
-    if (largo == largo_copia)
-        termina();
-    s_formula *f = formula_crea(static_cast<int>(largo));
+    s_formula *f = formula_crea(largo_de(texto));
     s_borde borde;
     borde.nodos[0] = &f->raiz;
     borde.alto = 1;
@@ -89,33 +124,73 @@ s_formula *formula_evaluada(function_handle funcion)
     return &f->raiz;
 }
 
+[[gnu::visibility("default")]] function_handle
+function_create_names(const char *function_string, const function_name *names, size_t count)
+{
+    const char *texto = function_string != nullptr ? function_string : "";
+    valida_tabla(names, count);
+    try {
+        s_formula *f = compila_nombres(texto, names, count);
+        nativo_prepara(f);
+        return &f->raiz;
+    } catch (const std::bad_alloc &) {
+        termina();
+    }
+}
+
 [[gnu::visibility("default")]] void function_syntax_check(function_handle funcion,
                                                           function_error n_error)
 {
     f_error = n_error;
-    arbol_comprueba(raiz_de(funcion));
+    const s_arbol *raiz = raiz_de(funcion);
+    if (funcion != nullptr && formula_de(raiz)->nombres != nullptr)
+        comprueba_nombres(formula_de(raiz)->nombres->errores);
+    else
+        arbol_comprueba(raiz);
 }
 
 [[gnu::visibility("default")]] double function_calculate(double nx, function_handle funcion)
 {
-    s_formula *f = formula_evaluada(funcion);
+    s_formula *f = formula_evaluada(funcion, 1);
     x = nx;
     if (const f_nativo codigo = nativo_de(f))
-        return codigo(nx);
+        return codigo(&nx);
     nativo_cuenta(f, 1);
     const s_nodo *raiz = f->evalua;
-    return raiz->calcula(raiz, nx);
+    return raiz->calcula(raiz, &nx);
 }
 
 [[gnu::visibility("default")]] void function_calculate_many(const double *nx, double *fx, size_t n,
                                                             function_handle funcion)
 {
-    s_formula *f = formula_evaluada(funcion);
+    s_formula *f = formula_evaluada(funcion, 1);
     if (n == 0)
         return;
     nativo_cuenta(f, n);
-    calcula_bloques(f->evalua, nx, fx, n);
+    calcula_bloques(f->evalua, &nx, 1, fx, n);
     x = nx[n - 1];
+}
+
+[[gnu::visibility("default")]] double function_calculate_values(const double *values,
+                                                                function_handle funcion)
+{
+    s_formula *f = formula_evaluada(funcion, -1);
+    if (const f_nativo codigo = nativo_de(f))
+        return codigo(values);
+    nativo_cuenta(f, 1);
+    const s_nodo *raiz = f->evalua;
+    return raiz->calcula(raiz, values);
+}
+
+[[gnu::visibility("default")]] void function_calculate_many_values(const double *const *values,
+                                                                   double *fx, size_t n,
+                                                                   function_handle funcion)
+{
+    s_formula *f = formula_evaluada(funcion, -1);
+    if (n == 0)
+        return;
+    nativo_cuenta(f, n);
+    calcula_bloques(f->evalua, values, f->variables, fx, n);
 }
 
 [[gnu::visibility("default")]] void function_destroy(function_handle funcion)

@@ -13,8 +13,9 @@
 
 namespace funcion_interno {
 
-// The generated code: f(x) for the handle's formula.
-using f_nativo = double (*)(double x);
+// The generated code: the handle's formula where variable i has the value
+// v[i], as its evaluation form's routines take them.
+using f_nativo = double (*)(const double *v);
 
 // The handle's code, or null while it is interpreted. Acquire: the code's
 // bytes were written before the pointer was published.

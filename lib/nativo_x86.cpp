@@ -1,13 +1,16 @@
 // x86-64 code for an evaluation form, assembled with xbyak. The nodes are
 // walked in the interpreter's order; each leaves its value on a stack of
 // entries that live in xmm1..xmm11 while they can and in the frame's slots
-// otherwise, with x in xmm15. Every operation is the SSE2 scalar instruction
-// the interpreter's routines compile to, with the operands in the same
-// order: no fused multiply-add, no reassociation. sqrt is sqrtsd, fabs and a
-// sign are masks, and every other function, pow included, is a call of the
-// same C library function the interpreter calls. A square is checked as
+// otherwise. The variables are read from the caller's array, whose address
+// stays in rbx. Every operation is the SSE2 scalar instruction the
+// interpreter's routines compile to, with the operands in the same order:
+// no fused multiply-add, no reassociation. sqrt is sqrtsd, fabs and a sign
+// are masks, a comparison is cmpsd, and every other function, pow included,
+// is a call of the function the interpreter calls. A square is checked as
 // cuadrado() checks it, with its named constants, and a square that fails
-// the check calls pow out of line.
+// the check calls pow out of line. "&&", "||" and if() jump over what the
+// interpreter does not evaluate, and a caller's function gets its
+// arguments in an array in the frame.
 //
 // Memory: one private mapping per formula, read-write while the code is
 // written and read-execute after, never both. The frame is at most a page,
@@ -20,6 +23,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -34,16 +38,16 @@ namespace {
 constexpr int registros = 11;       // entries in xmm1..xmm11
 constexpr int hondo_maximo = 480;   // entries; the frame stays under a page
 constexpr int bytes_por_nodo = 512; // room reserved per node, a bound on its code
-constexpr int saltos_por_cuadrado = 5;
+constexpr int saltos_por_cuadrado = 4;
 constexpr int frios_al_final = 32; // out-of-line calls of pow kept for the end
 
 // Where an operand comes from.
-enum e_fuente { fuente_numero, fuente_x, fuente_pila };
+enum e_fuente { fuente_numero, fuente_variable, fuente_pila };
 
 struct s_fuente {
     e_fuente clase;
     const double *numero; // fuente_numero: its place in the code's constants
-    int entrada;          // fuente_pila: its entry
+    int indice;           // fuente_variable: the variable; fuente_pila: the entry
 };
 
 struct s_entrada {
@@ -51,15 +55,12 @@ struct s_entrada {
     bool guardada;    // its slot holds it
 };
 
-// A square whose check failed: the jumps to patch, what to keep across the
-// call of pow, and where to return.
+// A square whose check failed: the jumps to patch, the entries to keep in
+// their slots across the call of pow, and where to return.
 struct s_cuadrado_frio {
     std::array<size_t, saltos_por_cuadrado> saltos;
-    int n_saltos;
-    int entrada;                             // the base's entry, which receives the result
-    int vivas;                               // entries below it
-    std::array<bool, registros> en_registro; // of those, which were in registers
-    bool x_en_registro;
+    int entrada;                      // the base's entry, which receives the result
+    std::array<int, registros> quien; // per register, the entry it holds; -1: none
     const double *dos;
     size_t vuelta;
 };
@@ -81,60 +82,110 @@ bool es_aritmetica(e_operacion op)
     return op == op_mas || op == op_menos || op == op_por || op == op_entre;
 }
 
+bool es_comparacion(e_operacion op) { return op >= op_menor && op <= op_distinto; }
+
+// Functions of one argument called rather than computed in place.
 bool es_llamada(e_operacion op)
 {
     return funcion_de(op) != nullptr && op != op_sqrt && op != op_abs;
 }
 
-// The C library function that the interpreter calls for op: the one its
-// inline wrapper calls.
+// Operations of two operands that call a function: pow and the like.
+bool llama_con_dos(e_operacion op) { return op == op_potencia || (op >= op_atan2 && op <= op_max); }
+
+template <class F> const void *direccion(F f) { return reinterpret_cast<const void *>(f); }
+
+// The function the interpreter calls for op, of one argument: the C
+// library's for the functions of function_create, and the wrapper the
+// interpreter inlines for the others (lgamma's is the reentrant form).
 const void *funcion_c(e_operacion op)
 {
     using f = double (*)(double);
     switch (op) {
     case op_log10:
-        return reinterpret_cast<const void *>(static_cast<f>(::log10));
+        return direccion(static_cast<f>(::log10));
     case op_log:
-        return reinterpret_cast<const void *>(static_cast<f>(::log));
+        return direccion(static_cast<f>(::log));
     case op_exp:
-        return reinterpret_cast<const void *>(static_cast<f>(::exp));
+        return direccion(static_cast<f>(::exp));
     case op_sinh:
-        return reinterpret_cast<const void *>(static_cast<f>(::sinh));
+        return direccion(static_cast<f>(::sinh));
     case op_cosh:
-        return reinterpret_cast<const void *>(static_cast<f>(::cosh));
+        return direccion(static_cast<f>(::cosh));
     case op_tanh:
-        return reinterpret_cast<const void *>(static_cast<f>(::tanh));
+        return direccion(static_cast<f>(::tanh));
     case op_sin:
-        return reinterpret_cast<const void *>(static_cast<f>(::sin));
+        return direccion(static_cast<f>(::sin));
     case op_cos:
-        return reinterpret_cast<const void *>(static_cast<f>(::cos));
+        return direccion(static_cast<f>(::cos));
     case op_tan:
-        return reinterpret_cast<const void *>(static_cast<f>(::tan));
+        return direccion(static_cast<f>(::tan));
     default:
-        return nullptr;
+        return direccion(funcion_de(op));
     }
 }
 
-const void *funcion_pow()
+// Of two: pow is the C library's; the others, the interpreter's own result.
+const void *funcion_c2(e_operacion op)
 {
     using f = double (*)(double, double);
-    return reinterpret_cast<const void *>(static_cast<f>(::pow));
+    switch (op) {
+    case op_atan2:
+        return direccion(&resultado<op_atan2>);
+    case op_hypot:
+        return direccion(&resultado<op_hypot>);
+    case op_fmod:
+        return direccion(&resultado<op_fmod>);
+    case op_min:
+        return direccion(&resultado<op_min>);
+    case op_max:
+        return direccion(&resultado<op_max>);
+    default:
+        return direccion(static_cast<f>(::pow));
+    }
 }
 
 bool tiene(e_hoja k) { return tiene_nodo(k); }
 
-// What the generator takes, and the size of the form: the deepest stack of
-// entries its walk builds and its count of nodes. False for an operation it
-// does not know, such as that of a malformed node.
+// What the generator takes, and the size of the form: an upper bound on the
+// deepest stack of entries its walk builds, and its count of nodes. False
+// for an operation it does not know, such as that of a malformed node.
 struct s_medida {
     int nodos = 0;
 };
+
+bool mide(const s_nodo *n, s_medida &m, int &hondo);
+
+// Nodes evaluated one after another, each leaving its value on the stack.
+bool mide_en_fila(const s_nodo *const *nodos, int cuantos, s_medida &m, int &hondo)
+{
+    hondo = 1;
+    for (int k = 0; k < cuantos; k++) {
+        int h = 0;
+        if (!mide(nodos[k], m, h))
+            return false;
+        hondo = std::max(hondo, k + h);
+    }
+    return true;
+}
 
 bool mide(const s_nodo *n, s_medida &m, int &hondo)
 {
     const s_forma f = forma_de_nodo(n);
     m.nodos++;
-    const bool conocida = es_aritmetica(f.op) || f.op == op_potencia || f.op == op_cuadrado ||
+    if (f.op == op_si) {
+        const s_nodo *nodos[] = {n->condicion, n->hoja1, ultima_hoja(n)};
+        int h[3] = {};
+        for (int k = 0; k < 3; k++)
+            if (!mide(nodos[k], m, h[k]))
+                return false;
+        hondo = std::max({h[0], h[1], h[2]});
+        return true;
+    }
+    if (f.op == op_llamada)
+        return mide_en_fila(n->llamada->argumentos, n->llamada->aridad, m, hondo);
+    const bool conocida = es_aritmetica(f.op) || llama_con_dos(f.op) || es_comparacion(f.op) ||
+                          es_perezosa(f.op) || f.op == op_no || f.op == op_cuadrado ||
                           f.op == op_opuesto || f.op == op_numero || f.op == op_variable ||
                           funcion_de(f.op) != nullptr;
     if (!conocida)
@@ -147,7 +198,7 @@ bool mide(const s_nodo *n, s_medida &m, int &hondo)
         int ha = 0, hb = 0;
         if (!mide(a, m, ha) || !mide(b, m, hb))
             return false;
-        hondo = ha > hb + 1 ? ha : hb + 1;
+        hondo = std::max(ha, hb + 1);
         return true;
     }
     if (tiene(f.k1) || tiene(f.k2))
@@ -175,7 +226,9 @@ class s_generador : public CodeGenerator {
         resetSize();
         constantes_ = constantes;
         n_constantes_ = 0;
-        marco_ = static_cast<uint32_t>(8 * (hondo + 1) | 8);
+        // rbx holds the variables' address; its push leaves the stack
+        // 16-byte aligned, which the frame keeps at every call.
+        marco_ = static_cast<uint32_t>((8 * hondo + 15) / 16 * 16);
         con_fma_ = con_avx2();
         alto_ = 0;
         n_frios_ = 0;
@@ -184,20 +237,20 @@ class s_generador : public CodeGenerator {
         constante(0.0);
         abs_ = constante(std::bit_cast<double>(~(uint64_t{1} << 63)));
         constante(0.0);
+        uno_ = constante(1.0);
+        constante(0.0);
         k27_ = constante(0x1.0000002p27);
         dos_ = constante(2.0);
         minimo_ = constante(cuadrado_minimo);
         maximo_ = constante(cuadrado_maximo);
         factor_ = constante(cuadrado_factor);
-        // x stays in xmm15 and in the frame's first slot. The frame keeps
-        // the stack 16-byte aligned at every call.
+        push(rbx);
+        mov(rbx, rdi);
         sub(rsp, marco_);
-        movsd(qword[rsp], xmm0);
-        movapd(xmm15, xmm0);
-        x_en_registro_ = true;
         nodo(raiz);
         lee_en(xmm0, entrada(0));
         add(rsp, marco_);
+        pop(rbx);
         ret();
         for (int i = 0; i < n_frios_; i++)
             cuadrado_frio(frios_[i]);
@@ -207,13 +260,12 @@ class s_generador : public CodeGenerator {
     static inline uint8_t nada_ = 0;
     double *constantes_ = nullptr;
     int n_constantes_ = 0;
-    uint32_t marco_ = 8;
+    uint32_t marco_ = 0;
     bool con_fma_ = false;
-    const double *signo_ = nullptr, *abs_ = nullptr, *k27_ = nullptr, *dos_ = nullptr,
-                 *minimo_ = nullptr, *maximo_ = nullptr, *factor_ = nullptr;
+    const double *signo_ = nullptr, *abs_ = nullptr, *uno_ = nullptr, *k27_ = nullptr,
+                 *dos_ = nullptr, *minimo_ = nullptr, *maximo_ = nullptr, *factor_ = nullptr;
     std::array<s_entrada, hondo_maximo> pila_{};
     int alto_ = 0;
-    bool x_en_registro_ = false;
     std::array<s_cuadrado_frio, frios_al_final> frios_;
     int n_frios_ = 0;
 
@@ -224,19 +276,13 @@ class s_generador : public CodeGenerator {
     }
 
     static Xmm registro(int e) { return Xmm(1 + e % registros); }
-    Address hueco(int e) const { return qword[rsp + 8 * (e + 1)]; }
+    Address hueco(int e) const { return qword[rsp + 8 * e]; }
     Address en(const double *c) const { return ptr[rip + static_cast<const void *>(c)]; }
 
     static s_fuente entrada(int e) { return {fuente_pila, nullptr, e}; }
 
-    // The value of x. A variable read is this one place.
-    void asegura_x()
-    {
-        if (!x_en_registro_) {
-            movsd(xmm15, qword[rsp]);
-            x_en_registro_ = true;
-        }
-    }
+    // Variable i of the caller's array. Reading a variable is this one place.
+    Address variable(int i) const { return qword[rbx + 8 * i]; }
 
     // A new entry on top, whose register is free once an entry that shared
     // it is in its slot.
@@ -244,16 +290,17 @@ class s_generador : public CodeGenerator {
     {
         const int e = alto_++;
         if (e >= registros && pila_[e - registros].en_registro)
-            guarda(e - registros, false);
+            guarda(e - registros);
         pila_[e] = {true, false};
         return e;
     }
 
-    void guarda(int e, bool queda_en_registro)
+    // Entry e into its slot; its register becomes free.
+    void guarda(int e)
     {
         if (!pila_[e].guardada)
             movsd(hueco(e), registro(e));
-        pila_[e] = {queda_en_registro, true};
+        pila_[e] = {false, true};
     }
 
     // Entry e in its register; only the top two are ever asked for, whose
@@ -266,21 +313,23 @@ class s_generador : public CodeGenerator {
         }
     }
 
+    // Entry e has a new value, in its register.
+    void cambia(int e) { pila_[e] = {true, false}; }
+
     void lee_en(const Xmm &r, const s_fuente &f)
     {
         switch (f.clase) {
         case fuente_numero:
             movsd(r, en(f.numero));
             break;
-        case fuente_x:
-            asegura_x();
-            movapd(r, xmm15);
+        case fuente_variable:
+            movsd(r, variable(f.indice));
             break;
         case fuente_pila:
-            if (!pila_[f.entrada].en_registro)
-                movsd(r, hueco(f.entrada));
-            else if (registro(f.entrada).getIdx() != r.getIdx())
-                movapd(r, registro(f.entrada));
+            if (!pila_[f.indice].en_registro)
+                movsd(r, hueco(f.indice));
+            else if (registro(f.indice).getIdx() != r.getIdx())
+                movapd(r, registro(f.indice));
             break;
         }
     }
@@ -310,53 +359,49 @@ class s_generador : public CodeGenerator {
         case fuente_numero:
             aritmetica(op, r, en(f.numero));
             break;
-        case fuente_x:
-            asegura_x();
-            aritmetica(op, r, xmm15);
+        case fuente_variable:
+            aritmetica(op, r, variable(f.indice));
             break;
         case fuente_pila:
-            if (pila_[f.entrada].en_registro)
-                aritmetica(op, r, registro(f.entrada));
+            if (pila_[f.indice].en_registro)
+                aritmetica(op, r, registro(f.indice));
             else
-                aritmetica(op, r, hueco(f.entrada));
+                aritmetica(op, r, hueco(f.indice));
             break;
         }
     }
 
-    // Before a call, which keeps no xmm register: the entries below vivas go
-    // to their slots.
-    void antes_de_llamar(int vivas)
+    // Before a call, which keeps no xmm register, or a jump: the entries
+    // below vivas go to their slots.
+    void a_los_huecos(int vivas)
     {
         for (int e = 0; e < vivas; e++)
             if (pila_[e].en_registro)
-                guarda(e, false);
+                guarda(e);
     }
 
     void llama(const void *f)
     {
         mov(rax, reinterpret_cast<uint64_t>(f));
         call(rax);
-        x_en_registro_ = false;
     }
 
     // The result of a call, in xmm0, becomes entry e, the top.
     void resultado_en(int e)
     {
         movapd(registro(e), xmm0);
-        pila_[e] = {true, false};
+        cambia(e);
     }
 
-    // The operand of kind k: the number in the node, x, or the entry e.
-    static s_fuente fuente(e_hoja k, int e)
+    // The operand of kind k: the number in the node, variable i, or entry e.
+    s_fuente fuente(const s_nodo *n, e_hoja k, int i, int e)
     {
         if (k == hoja_valor)
-            return {fuente_numero, nullptr, 0};
+            return {fuente_numero, constante(n->valor), 0};
         if (k == hoja_variable)
-            return {fuente_x, nullptr, 0};
+            return {fuente_variable, nullptr, i};
         return entrada(e);
     }
-
-    s_fuente numero_de(const s_nodo *n) { return {fuente_numero, constante(n->valor), 0}; }
 
     // Lays out the operands of n in the interpreter's order; p and q are
     // where the first and the second are.
@@ -378,19 +423,27 @@ class s_generador : public CodeGenerator {
         }
         if (tiene(f.k1) || tiene(f.k2))
             nodo(ultima_hoja(n));
-        p = f.k1 == hoja_valor ? numero_de(n) : fuente(f.k1, alto_ - 1);
-        q = f.k2 == hoja_valor ? numero_de(n) : fuente(f.k2, alto_ - 1);
+        p = fuente(n, f.k1, n->var1, alto_ - 1);
+        q = fuente(n, f.k2, n->var2, alto_ - 1);
     }
 
     void nodo(const s_nodo *n)
     {
         const s_forma f = forma_de_nodo(n);
+        if (f.op == op_si)
+            return si(n);
+        if (f.op == op_llamada)
+            return llamada(*n->llamada);
+        if (es_perezosa(f.op) && tiene(f.k2))
+            return perezosa(n, f);
         s_fuente p{}, q{};
         operandos(n, f, p, q);
         if (es_aritmetica(f.op))
             binaria(f.op, p, q);
-        else if (f.op == op_potencia)
-            potencia(p, q);
+        else if (llama_con_dos(f.op))
+            funcion2(funcion_c2(f.op), p, q);
+        else if (es_comparacion(f.op) || es_perezosa(f.op))
+            compara(f.op, p, q);
         else if (f.op == op_cuadrado)
             cuadrado(q, p);
         else if (es_llamada(f.op))
@@ -403,25 +456,25 @@ class s_generador : public CodeGenerator {
     int base_de(const s_fuente &p, const s_fuente &q) const
     {
         int b = alto_;
-        if (p.clase == fuente_pila && p.entrada < b)
-            b = p.entrada;
-        if (q.clase == fuente_pila && q.entrada < b)
-            b = q.entrada;
+        if (p.clase == fuente_pila)
+            b = std::min(b, p.indice);
+        if (q.clase == fuente_pila)
+            b = std::min(b, q.indice);
         return b;
     }
 
     void binaria(e_operacion op, const s_fuente &p, const s_fuente &q)
     {
         if (p.clase == fuente_pila) {
-            asegura(p.entrada);
-            opera(op, registro(p.entrada), q);
-            pila_[p.entrada] = {true, false};
-            alto_ = p.entrada + 1;
+            asegura(p.indice);
+            opera(op, registro(p.indice), q);
+            cambia(p.indice);
+            alto_ = p.indice + 1;
         } else if (q.clase == fuente_pila) {
             lee_en(xmm14, p);
             opera(op, xmm14, q);
-            movapd(registro(q.entrada), xmm14);
-            pila_[q.entrada] = {true, false};
+            movapd(registro(q.indice), xmm14);
+            cambia(q.indice);
         } else {
             const int e = empuja();
             lee_en(registro(e), p);
@@ -429,57 +482,218 @@ class s_generador : public CodeGenerator {
         }
     }
 
-    void potencia(const s_fuente &p, const s_fuente &q)
+    // The entry that receives the result of an operation on p and q: the
+    // lowest of theirs, or a new one.
+    int destino(const s_fuente &p, const s_fuente &q)
     {
-        const int base = base_de(p, q);
-        antes_de_llamar(base);
+        alto_ = base_de(p, q);
+        return empuja();
+    }
+
+    // p and q into xmm13 and xmm14, for the operations that need both in
+    // registers.
+    void ambos(const s_fuente &p, const s_fuente &q)
+    {
+        lee_en(xmm13, p);
+        lee_en(xmm14, q);
+    }
+
+    // C's comparisons, and "&&" and "||" on operands without side effects:
+    // 1 or 0.
+    void compara(e_operacion op, const s_fuente &p, const s_fuente &q)
+    {
+        ambos(p, q);
+        Xmm r = xmm13;
+        switch (op) {
+        case op_menor:
+            cmpltsd(xmm13, xmm14);
+            break;
+        case op_menor_igual:
+            cmplesd(xmm13, xmm14);
+            break;
+        case op_mayor: // q < p
+            cmpltsd(xmm14, xmm13);
+            r = xmm14;
+            break;
+        case op_mayor_igual:
+            cmplesd(xmm14, xmm13);
+            r = xmm14;
+            break;
+        case op_igual:
+            cmpeqsd(xmm13, xmm14);
+            break;
+        case op_distinto:
+            cmpneqsd(xmm13, xmm14);
+            break;
+        default: // p != 0 and/or q != 0
+            xorpd(xmm0, xmm0);
+            cmpneqsd(xmm13, xmm0);
+            cmpneqsd(xmm14, xmm0);
+            if (op == op_y)
+                andpd(xmm13, xmm14);
+            else
+                orpd(xmm13, xmm14);
+            break;
+        }
+        andpd(r, en(uno_));
+        const int e = destino(p, q);
+        movapd(registro(e), r);
+    }
+
+    void funcion2(const void *c, const s_fuente &p, const s_fuente &q)
+    {
+        a_los_huecos(base_de(p, q));
         lee_en(xmm0, p);
         lee_en(xmm1, q);
-        llama(funcion_pow());
-        alto_ = base;
-        resultado_en(empuja());
+        llama(c);
+        resultado_en(destino(p, q));
     }
 
     void funcion(const void *c, const s_fuente &q)
     {
-        const int base = base_de(q, q);
-        antes_de_llamar(base);
+        a_los_huecos(base_de(q, q));
         lee_en(xmm0, q);
         llama(c);
-        alto_ = base;
-        resultado_en(empuja());
+        resultado_en(destino(q, q));
     }
 
-    // sqrt, fabs, a sign, or the formula's only operand.
+    // The entry that holds q in its register, to be changed in place.
+    int en_su_registro(const s_fuente &q)
+    {
+        if (q.clase == fuente_pila) {
+            asegura(q.indice);
+            return q.indice;
+        }
+        const int e = empuja();
+        lee_en(registro(e), q);
+        return e;
+    }
+
+    // sqrt, fabs, a sign, "!", or the formula's only operand.
     void unaria(e_operacion op, const s_fuente &q)
     {
-        int e;
-        if (q.clase == fuente_pila) {
-            e = q.entrada;
-            asegura(e);
-        } else {
-            e = empuja();
-            lee_en(registro(e), q);
-        }
+        const int e = en_su_registro(q);
         const Xmm r = registro(e);
-        if (op == op_sqrt)
+        if (op == op_sqrt) {
             sqrtsd(r, r);
-        else if (op == op_abs)
+        } else if (op == op_abs) {
             andpd(r, en(abs_));
-        else if (op == op_opuesto)
+        } else if (op == op_opuesto) {
             xorpd(r, en(signo_));
-        pila_[e] = {true, false};
+        } else if (op == op_no) { // q == 0
+            xorpd(xmm0, xmm0);
+            cmpeqsd(r, xmm0);
+            andpd(r, en(uno_));
+        }
+        cambia(e);
     }
 
     // The place of the next instruction, as the target of a jump patched
     // in later.
     const void *aqui() const { return getCurr(); }
 
-    // A jump taken on the condition, to a place patched in later.
+    // A jump emitted by instruccion, whose target is patched in later: the
+    // offset just past it.
     template <class F> size_t salto(F &&instruccion)
     {
         instruccion();
         return getSize();
+    }
+
+    // Points the jump that ends at offset desde to the offset hasta.
+    void apunta(size_t desde, size_t hasta)
+    {
+        rewrite(desde - 4, static_cast<uint32_t>(hasta - desde), 4);
+    }
+
+    // Jumps where the value in r is zero (not NaN): the offsets to patch.
+    size_t si_es_cero(const Xmm &r)
+    {
+        xorpd(xmm0, xmm0);
+        ucomisd(r, xmm0);
+        // ZF set and PF clear: equal. Over the jump when unordered.
+        jp(aqui());
+        const size_t sobre = getSize();
+        const size_t salto_ = salto([&] { je(aqui()); });
+        apunta(sobre, getSize());
+        return salto_;
+    }
+
+    // "&&" and "||" whose second operand has a node: evaluated only where C
+    // would. Both ways leave the result in the same entry, with every entry
+    // below it in its slot.
+    void perezosa(const s_nodo *n, const s_forma &f)
+    {
+        s_fuente p{};
+        if (tiene(f.k1)) {
+            nodo(n->hoja1);
+            p = entrada(alto_ - 1);
+        } else {
+            p = fuente(n, f.k1, n->var1, alto_);
+        }
+        const int e = base_de(p, p);
+        lee_en(xmm13, p);
+        alto_ = e;
+        a_los_huecos(e);
+        // "&&": 0 where p is zero; "||": 1 where it is not.
+        size_t corto;
+        if (f.op == op_y) {
+            corto = si_es_cero(xmm13);
+        } else {
+            const size_t cero = si_es_cero(xmm13);
+            corto = salto([&] { jmp(aqui(), T_NEAR); });
+            apunta(cero, getSize());
+        }
+        nodo(ultima_hoja(n));
+        asegura(e);
+        xorpd(xmm0, xmm0);
+        cmpneqsd(registro(e), xmm0);
+        andpd(registro(e), en(uno_));
+        const size_t fin = salto([&] { jmp(aqui(), T_NEAR); });
+        apunta(corto, getSize());
+        if (f.op == op_y)
+            xorpd(registro(e), registro(e));
+        else
+            movsd(registro(e), en(uno_));
+        apunta(fin, getSize());
+        cambia(e);
+        alto_ = e + 1;
+    }
+
+    // if(c, a, b): evaluates c, then a where c is not zero, else b, into
+    // the same entry, with every entry below it in its slot.
+    void si(const s_nodo *n)
+    {
+        nodo(n->condicion);
+        const int e = alto_ - 1;
+        lee_en(xmm13, entrada(e));
+        alto_ = e;
+        a_los_huecos(e);
+        const size_t a_b = si_es_cero(xmm13);
+        nodo(n->hoja1);
+        asegura(e);
+        const size_t fin = salto([&] { jmp(aqui(), T_NEAR); });
+        apunta(a_b, getSize());
+        alto_ = e;
+        nodo(ultima_hoja(n));
+        asegura(e);
+        apunta(fin, getSize());
+        cambia(e);
+    }
+
+    // The caller's function: its arguments, evaluated left to right, lie in
+    // consecutive slots, which are the array it receives.
+    void llamada(const s_llamada &l)
+    {
+        const int primera = alto_;
+        for (int k = 0; k < l.aridad; k++)
+            nodo(l.argumentos[k]);
+        a_los_huecos(alto_);
+        lea(rdi, hueco(primera));
+        mov(rsi, reinterpret_cast<uint64_t>(l.datos));
+        llama(direccion(l.funcion));
+        alto_ = primera;
+        resultado_en(empuja());
     }
 
     // The exact b*b - p into error: one fused multiply-add where the
@@ -511,46 +725,37 @@ class s_generador : public CodeGenerator {
         addsd(error, t); // + bajo*bajo
     }
 
-    // pow(b, dos) as cuadrado() computes it: b*b where the check passes,
-    // else a call of pow out of line.
+    // pow(b, dos) as cuadrado() computes it: b*b where cuadrado_seguro()
+    // passes it, else a call of pow out of line.
     void cuadrado(const s_fuente &b, const s_fuente &dos)
     {
-        int e;
-        if (b.clase == fuente_pila) {
-            e = b.entrada;
-            asegura(e);
-        } else {
-            e = empuja();
-            lee_en(registro(e), b);
-        }
+        const int e = en_su_registro(b);
         const Xmm r = registro(e), p = xmm12, error = xmm0;
         movapd(p, r);
         mulsd(p, r); // p = b*b
         error_de_cuadrado(r, p, error);
         s_cuadrado_frio frio{};
+        int n_saltos = 0;
         // p >= cuadrado_minimo, false for NaN; p < cuadrado_maximo.
         ucomisd(p, en(minimo_));
-        frio.saltos[frio.n_saltos++] = salto([&] { jb(aqui()); });
+        frio.saltos[n_saltos++] = salto([&] { jb(aqui()); });
         ucomisd(p, en(maximo_));
-        frio.saltos[frio.n_saltos++] = salto([&] { jae(aqui()); });
+        frio.saltos[n_saltos++] = salto([&] { jae(aqui()); });
         // p + cuadrado_factor * e == p
         mulsd(error, en(factor_));
         addsd(error, p);
         ucomisd(error, p);
-        frio.saltos[frio.n_saltos++] = salto([&] { jne(aqui()); });
-        frio.saltos[frio.n_saltos++] = salto([&] { jp(aqui()); });
+        frio.saltos[n_saltos++] = salto([&] { jne(aqui()); });
+        frio.saltos[n_saltos++] = salto([&] { jp(aqui()); });
         movapd(r, p);
         frio.entrada = e;
-        frio.vivas = e;
-        for (int i = 0; i < registros; i++)
-            frio.en_registro[i] = false;
+        frio.quien.fill(-1);
         for (int i = 0; i < e; i++)
             if (pila_[i].en_registro)
-                frio.en_registro[i % registros] = true;
-        frio.x_en_registro = x_en_registro_;
+                frio.quien[i % registros] = i;
         frio.dos = dos.numero;
         frio.vuelta = getSize();
-        pila_[e] = {true, false};
+        cambia(e);
         if (n_frios_ < frios_al_final) {
             frios_[n_frios_++] = frio;
             return;
@@ -558,36 +763,25 @@ class s_generador : public CodeGenerator {
         // Past those, the call stands here, jumped over.
         const size_t sobre = salto([&] { jmp(aqui(), T_NEAR); });
         cuadrado_frio(frio);
-        rewrite(sobre - 4, static_cast<uint32_t>(getSize() - sobre), 4);
+        apunta(sobre, getSize());
     }
 
-    // The out-of-line call of pow for a square: the registers that hold
-    // entries or x are kept in the slots across it.
+    // The out-of-line call of pow for a square: the entries that sit in
+    // registers are kept in their slots across it.
     void cuadrado_frio(const s_cuadrado_frio &frio)
     {
-        const size_t aqui = getSize();
-        for (int i = 0; i < frio.n_saltos; i++)
-            rewrite(frio.saltos[i] - 4, static_cast<uint32_t>(aqui - frio.saltos[i]), 4);
-        // Entries below vivas that sit in registers: at most one per register,
-        // the highest of those that map to it.
-        std::array<int, registros> quien;
-        quien.fill(-1);
-        for (int i = 0; i < frio.vivas; i++)
-            if (frio.en_registro[i % registros])
-                quien[i % registros] = i;
+        for (size_t desde : frio.saltos)
+            apunta(desde, getSize());
         for (int r = 0; r < registros; r++)
-            if (quien[r] >= 0)
-                movsd(hueco(quien[r]), Xmm(1 + r));
+            if (frio.quien[r] >= 0)
+                movsd(hueco(frio.quien[r]), Xmm(1 + r));
         movapd(xmm0, registro(frio.entrada));
         movsd(xmm1, en(frio.dos));
-        mov(rax, reinterpret_cast<uint64_t>(funcion_pow()));
-        call(rax);
+        llama(funcion_c2(op_potencia));
         movapd(registro(frio.entrada), xmm0);
         for (int r = 0; r < registros; r++)
-            if (quien[r] >= 0)
-                movsd(Xmm(1 + r), hueco(quien[r]));
-        if (frio.x_en_registro)
-            movsd(xmm15, qword[rsp]);
+            if (frio.quien[r] >= 0)
+                movsd(Xmm(1 + r), hueco(frio.quien[r]));
         jmp(static_cast<const void *>(getCode() + frio.vuelta), T_NEAR);
     }
 };
