@@ -140,6 +140,129 @@ TEST_P(Native, GivesTheInterpretersBits)
 
 INSTANTIATE_TEST_SUITE_P(EveryFormula, Native, testing::ValuesIn(formulas()));
 
+// The wider language: several variables, constants, the caller's functions,
+// every built-in, comparisons, logic and if(). The callbacks count their
+// calls, which must be the interpreter's too: a branch not taken calls
+// nothing.
+long llamadas = 0;
+
+double cuenta(const double *a, void *datos)
+{
+    llamadas += *static_cast<int *>(datos);
+    return a[0] - 2.0 * a[1];
+}
+
+double tres(const double *a, void *) { return a[0] * a[1] + a[2]; }
+double ocho(const double *a, void *)
+{
+    double s = 0.0;
+    for (int i = 0; i < 8; i++)
+        s = s * 0.5 + a[i];
+    return s;
+}
+double nada(const double *, void *) { return 0.25; }
+
+int uno = 1;
+
+const function_name tabla[] = {
+    {"x", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr},
+    {"k", FUNCTION_CONSTANT, 2.5, 0, nullptr, nullptr},
+    {"y", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr},
+    {"z", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr},
+    {"f", FUNCTION_CALLBACK, 0.0, 2, cuenta, &uno},
+    {"t", FUNCTION_CALLBACK, 0.0, 3, tres, nullptr},
+    {"o", FUNCTION_CALLBACK, 0.0, 8, ocho, nullptr},
+    {"n", FUNCTION_CALLBACK, 0.0, 0, nada, nullptr},
+};
+
+const char *const con_nombres[] = {
+    "x+y*z-k",
+    "x^y",
+    "y^2+z^2",
+    "(x-y)^(z+1)",
+    "-x*!y",
+    "!(x<y)+!!z",
+    "x<y",
+    "x<=y",
+    "x>y",
+    "x>=y",
+    "x==y",
+    "x!=y",
+    "(x+1)<(y*2)",
+    "x<1",
+    "2>=y",
+    "x&&y",
+    "x||y",
+    "x&&(y+1)",
+    "(x+1)||(y-1)",
+    "x&&f(y,z)",
+    "x||f(y,z)",
+    "(x>0)&&(y>0)||(z>0)",
+    "if(x<y, f(x,y), t(x,y,z))",
+    "if(x, y, z)",
+    "if(x>y, x*2, y^2)+if(z, 1, f(z,z))",
+    "if(if(x<0, y, z), sin(x), cos(y))",
+    "f(x,y)*f(y,x)-t(x,y,z)",
+    "o(x,y,z,x+1,y+1,z+1,x*y,y*z)",
+    "n()+n()*x",
+    "f(n(), x)",
+    "asin(x)+acos(y)+atan(z)",
+    "asinh(x)+acosh(y)+atanh(z)",
+    "cbrt(x)*log2(y)-exp2(z)",
+    "log1p(x)+expm1(y)",
+    "erf(x)-erfc(y)",
+    "tgamma(x)+lgamma(y)",
+    "floor(x)+ceil(y)+round(z)+trunc(x*y)",
+    "atan2(y,x)+hypot(x,z)",
+    "fmod(x,y)-pow(y,z)",
+    "min(x,y)*max(y,z)",
+    "min(x,-x)+max(-0,0*y)",
+    "pi*x+e",
+    "sqrt(abs(x))*-y",
+    "x*(y*(z*(x*(y*(z*(x*(y*(z*(x*(y*(z*(x+f(y,z)))))))))))))",
+    "if(x<y, if(y<z, t(x,y,z), f(x,z)), if(x<z, o(x,x,x,x,y,y,y,y), n()))",
+    "x&&y&&z||x&&!y||f(x,y)&&(z>x)"};
+
+class NativeNames : public testing::TestWithParam<const char *> {
+  protected:
+    void SetUp() override
+    {
+        if (!nativo_activo())
+            GTEST_SKIP() << "no generated code in this build or this run";
+    }
+};
+
+TEST_P(NativeNames, GiveTheInterpretersBitsAndCalls)
+{
+    const char *texto = GetParam();
+    function_handle nativa = function_create_names(texto, tabla, std::size(tabla));
+    function_handle interpretada_ = function_create_names(texto, tabla, std::size(tabla));
+    formula(interpretada_)->evaluados = -1;
+    ASSERT_TRUE(nativo_ahora(nativa)) << texto;
+    const std::vector<double> xs = muestras();
+    int diferentes = 0;
+    long llamadas_nativa = 0, llamadas_interpretada = 0;
+    for (size_t i = 0; i + 2 < xs.size(); i++) {
+        // Small values too, so that comparisons and if() go either way.
+        const double v[] = {xs[i], i % 3 ? xs[i + 1] : std::floor(xs[i] * 2), xs[i + 2]};
+        llamadas = 0;
+        const double a = function_calculate_values(v, nativa);
+        llamadas_nativa += llamadas;
+        llamadas = 0;
+        const double b = function_calculate_values(v, interpretada_);
+        llamadas_interpretada += llamadas;
+        if (!iguales(a, b) && diferentes++ < 3)
+            ADD_FAILURE() << texto << " at " << std::hexfloat << v[0] << ", " << v[1] << ", "
+                          << v[2] << ": " << a << " instead of " << b;
+    }
+    EXPECT_EQ(diferentes, 0);
+    EXPECT_EQ(llamadas_nativa, llamadas_interpretada);
+    function_destroy(nativa);
+    function_destroy(interpretada_);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOperation, NativeNames, testing::ValuesIn(con_nombres));
+
 // A formula the check rejects has a node the generator does not take: it
 // stays interpreted and still ends the process when evaluated.
 TEST(NativeDeathTest, LeavesARejectedFormulaInterpreted)
