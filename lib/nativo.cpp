@@ -5,15 +5,18 @@
 
 #include "genera_nativo.h"
 
+#include "nodo.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace funcion_interno {
 
-// Chosen from the measured break-even (README, Performance): generating
-// costs about as much as this many evaluations of a short formula by the
-// interpreter, several times over, so that a handle evaluated just past the
-// threshold has not paid much more than the interpreter would have.
+// The values a formula of one or two nodes evaluates before it switches;
+// longer ones switch sooner (umbral_de). Chosen from the measured cost of
+// generating (README, Performance): so that a handle evaluated just past its
+// threshold has not paid a tenth more than the interpreter would have.
 std::atomic<long> umbral_nativo{1L << 14};
 
 namespace {
@@ -32,10 +35,31 @@ bool nativo_activo()
     return activo;
 }
 
+namespace {
+
+// Generating costs about 8 us and 0.1 us per node; interpreting, about 7 ns
+// per node and value. So the threshold that keeps the generation under a
+// tenth of what was spent interpreting falls with the number of nodes n:
+// about umbral/n for a short formula, and never under umbral/64.
+long umbral_de(const s_formula *f, long umbral)
+{
+    const long n = f->evalua - nodos_de(const_cast<s_formula *>(f)) + 1;
+    return std::min(umbral, 2 * umbral / n + umbral / 64);
+}
+
+} // namespace
+
 void nativo_prepara(s_formula *f)
 {
     f->nativo = nullptr;
-    f->evaluados = nativo_activo() ? 0 : -1;
+    if (!nativo_activo()) {
+        f->evaluados = -1;
+        return;
+    }
+    // The count starts as far below umbral_nativo as the formula's own
+    // threshold lies.
+    const long umbral = umbral_nativo.load(std::memory_order_relaxed);
+    f->evaluados = umbral - umbral_de(f, umbral);
 }
 
 void nativo_cambia(s_formula *f)

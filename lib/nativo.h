@@ -32,7 +32,8 @@ void nativo_prepara(s_formula *f);
 // handle as interpreted for good.
 void nativo_cambia(s_formula *f);
 
-// Values a handle evaluates interpreted before it switches.
+// Values a handle of one or two nodes evaluates interpreted before it
+// switches; a longer one switches sooner. Tests set it to 1.
 extern std::atomic<long> umbral_nativo;
 
 // Counts n values evaluated by the interpreter and switches the handle once
