@@ -152,6 +152,7 @@ bool tiene(e_hoja k) { return tiene_nodo(k); }
 // for an operation it does not know, such as that of a malformed node.
 struct s_medida {
     int nodos = 0;
+    bool marco = false; // whether the code calls or jumps, and so needs a frame
 };
 
 bool mide(const s_nodo *n, s_medida &m, int &hondo);
@@ -173,6 +174,8 @@ bool mide(const s_nodo *n, s_medida &m, int &hondo)
 {
     const s_forma f = forma_de_nodo(n);
     m.nodos++;
+    m.marco = m.marco || f.op == op_si || f.op == op_llamada || llama_con_dos(f.op) ||
+              es_llamada(f.op) || (es_perezosa(f.op) && tiene(f.k2));
     if (f.op == op_si) {
         const s_nodo *nodos[] = {n->condicion, n->hoja1, ultima_hoja(n)};
         int h[3] = {};
@@ -219,7 +222,8 @@ class s_generador : public CodeGenerator {
 
     // The code for the form with root raiz into the largo bytes at codigo,
     // its constants into constantes, with a frame for hondo entries.
-    void genera(uint8_t *codigo, size_t largo, double *constantes, int hondo, const s_nodo *raiz)
+    void genera(uint8_t *codigo, size_t largo, double *constantes, int hondo, bool marco,
+                const s_nodo *raiz)
     {
         top_ = codigo;
         maxSize_ = largo;
@@ -244,13 +248,22 @@ class s_generador : public CodeGenerator {
         minimo_ = constante(cuadrado_minimo);
         maximo_ = constante(cuadrado_maximo);
         factor_ = constante(cuadrado_factor);
-        push(rbx);
-        mov(rbx, rdi);
-        sub(rsp, marco_);
+        // Code that calls nothing and keeps every entry in a register needs
+        // no frame: the variables stay in rdi, and a square's call of pow
+        // makes a frame of its own.
+        marco_propio_ = marco || hondo > registros;
+        variables_ = marco_propio_ ? rbx : rdi;
+        if (marco_propio_) {
+            push(rbx);
+            mov(rbx, rdi);
+            sub(rsp, marco_);
+        }
         nodo(raiz);
         lee_en(xmm0, entrada(0));
-        add(rsp, marco_);
-        pop(rbx);
+        if (marco_propio_) {
+            add(rsp, marco_);
+            pop(rbx);
+        }
         ret();
         for (int i = 0; i < n_frios_; i++)
             cuadrado_frio(frios_[i]);
@@ -261,6 +274,8 @@ class s_generador : public CodeGenerator {
     double *constantes_ = nullptr;
     int n_constantes_ = 0;
     uint32_t marco_ = 0;
+    bool marco_propio_ = true;
+    Reg64 variables_ = rbx;
     bool con_fma_ = false;
     const double *signo_ = nullptr, *abs_ = nullptr, *uno_ = nullptr, *k27_ = nullptr,
                  *dos_ = nullptr, *minimo_ = nullptr, *maximo_ = nullptr, *factor_ = nullptr;
@@ -282,7 +297,7 @@ class s_generador : public CodeGenerator {
     static s_fuente entrada(int e) { return {fuente_pila, nullptr, e}; }
 
     // Variable i of the caller's array. Reading a variable is this one place.
-    Address variable(int i) const { return qword[rbx + 8 * i]; }
+    Address variable(int i) const { return qword[variables_ + 8 * i]; }
 
     // A new entry on top, whose register is free once an entry that shared
     // it is in its slot.
@@ -772,16 +787,30 @@ class s_generador : public CodeGenerator {
     {
         for (size_t desde : frio.saltos)
             apunta(desde, getSize());
+        // Without a frame, one of its own: rdi and the registers, with the
+        // stack 16-byte aligned at the call.
+        const uint32_t propio = 8 * registros + 8;
+        if (!marco_propio_) {
+            push(rdi);
+            sub(rsp, propio);
+        }
+        const auto donde = [&](int r) {
+            return marco_propio_ ? hueco(frio.quien[r]) : qword[rsp + 8 * r];
+        };
         for (int r = 0; r < registros; r++)
             if (frio.quien[r] >= 0)
-                movsd(hueco(frio.quien[r]), Xmm(1 + r));
+                movsd(donde(r), Xmm(1 + r));
         movapd(xmm0, registro(frio.entrada));
         movsd(xmm1, en(frio.dos));
         llama(funcion_c2(op_potencia));
         movapd(registro(frio.entrada), xmm0);
         for (int r = 0; r < registros; r++)
             if (frio.quien[r] >= 0)
-                movsd(Xmm(1 + r), hueco(frio.quien[r]));
+                movsd(Xmm(1 + r), donde(r));
+        if (!marco_propio_) {
+            add(rsp, propio);
+            pop(rdi);
+        }
         jmp(static_cast<const void *>(getCode() + frio.vuelta), T_NEAR);
     }
 };
@@ -823,7 +852,8 @@ void *genera_nativo(const s_nodo *raiz)
         static std::mutex cerrojo;
         const std::lock_guard<std::mutex> con(cerrojo);
         static s_generador g;
-        g.genera(codigo, largo_codigo, reinterpret_cast<double *>(base + 16), hondo, raiz);
+        g.genera(codigo, largo_codigo, reinterpret_cast<double *>(base + 16), hondo, medida.marco,
+                 raiz);
         usado = inicio_codigo + g.getSize();
     } catch (...) { // Xbyak::Error: no room after all; std::bad_alloc making it
         munmap(m, largo);
