@@ -91,7 +91,7 @@ function_handle con_codigo(const std::string &texto)
 function_handle interpretada(const std::string &texto)
 {
     function_handle h = function_create(texto.c_str());
-    funcion_interno::formula_de(static_cast<const funcion_interno::s_arbol *>(h))->evaluados = -1;
+    funcion_interno::formula_de(static_cast<const funcion_interno::s_arbol *>(h))->por_evaluar = -1;
     return h;
 }
 
@@ -161,7 +161,7 @@ void genera(benchmark::State &st, const s_caso *c, const std::vector<double> *)
         funcion_interno::nativo_ahora(h);
         funcion_interno::nativo_libera(f);
         f->nativo = nullptr;
-        f->evaluados = 0;
+        f->por_evaluar = 0;
     }
     function_destroy(h);
 }

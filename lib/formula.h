@@ -34,8 +34,8 @@ struct s_formula {
     int capacidad;        // room for this many tree nodes and as many evaluation nodes
     int usados;           // tree nodes taken, the root first
     // Native code (nativo.h), read and written through std::atomic_ref:
-    void *nativo;   // its entry point, null while the formula is interpreted
-    long evaluados; // values evaluated interpreted; negative: never switches
+    void *nativo;     // its entry point, null while the formula is interpreted
+    long por_evaluar; // values left to evaluate interpreted; negative: never switches
 };
 
 // The tree's other nodes follow the header, the evaluation nodes follow them.

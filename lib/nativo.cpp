@@ -53,18 +53,15 @@ void nativo_prepara(s_formula *f)
 {
     f->nativo = nullptr;
     if (!nativo_activo()) {
-        f->evaluados = -1;
+        f->por_evaluar = -1;
         return;
     }
-    // The count starts as far below umbral_nativo as the formula's own
-    // threshold lies.
-    const long umbral = umbral_nativo.load(std::memory_order_relaxed);
-    f->evaluados = umbral - umbral_de(f, umbral);
+    f->por_evaluar = umbral_de(f, umbral_nativo.load(std::memory_order_relaxed)) - 1;
 }
 
 void nativo_cambia(s_formula *f)
 {
-    std::atomic_ref cuenta(f->evaluados);
+    std::atomic_ref cuenta(f->por_evaluar);
     void *codigo = genera_nativo(f->evalua);
     if (codigo == nullptr) {
         cuenta.store(-1, std::memory_order_relaxed);
@@ -87,7 +84,7 @@ void nativo_libera(s_formula *f)
 bool nativo_ahora(function_handle funcion)
 {
     s_formula *f = formula_de(static_cast<const s_arbol *>(funcion));
-    if (nativo_de(f) == nullptr && std::atomic_ref(f->evaluados).load() >= 0)
+    if (nativo_de(f) == nullptr && std::atomic_ref(f->por_evaluar).load() >= 0)
         nativo_cambia(f);
     return nativo_de(f) != nullptr;
 }

@@ -37,21 +37,21 @@ void nativo_cambia(s_formula *f);
 extern std::atomic<long> umbral_nativo;
 
 // Counts n values evaluated by the interpreter and switches the handle once
-// they reach the threshold. The count is a relaxed load and store, not an
-// atomic increment: two threads racing may lose a count, which only delays
-// the switch, and a plain store costs nothing beside the evaluation. A
-// negative count: this handle never switches, and nothing is written.
+// they reach its threshold: the handle holds how many remain. The count is a
+// relaxed load and store, not an atomic decrement: two threads racing may
+// lose a count, which only delays the switch, and a plain store costs
+// nothing beside the evaluation. Negative: this handle never switches, and
+// nothing is written.
 inline void nativo_cuenta(s_formula *f, std::size_t n)
 {
-    std::atomic_ref cuenta(f->evaluados);
-    const long antes = cuenta.load(std::memory_order_relaxed);
-    if (antes < 0)
+    std::atomic_ref cuenta(f->por_evaluar);
+    const long quedan = cuenta.load(std::memory_order_relaxed);
+    if (quedan < 0)
         return;
-    const long umbral = umbral_nativo.load(std::memory_order_relaxed);
-    if (static_cast<std::size_t>(umbral - antes) <= n)
+    if (static_cast<std::size_t>(quedan) <= n)
         nativo_cambia(f);
     else
-        cuenta.store(antes + static_cast<long>(n), std::memory_order_relaxed);
+        cuenta.store(quedan - static_cast<long>(n), std::memory_order_relaxed);
 }
 
 // Frees the handle's code, if it has any.

@@ -32,7 +32,7 @@ s_formula *formula(function_handle h) { return formula_de(static_cast<const s_ar
 function_handle interpretada(const char *texto)
 {
     function_handle h = function_create(texto);
-    formula(h)->evaluados = -1;
+    formula(h)->por_evaluar = -1;
     return h;
 }
 
@@ -237,7 +237,7 @@ TEST_P(NativeNames, GiveTheInterpretersBitsAndCalls)
     const char *texto = GetParam();
     function_handle nativa = function_create_names(texto, tabla, std::size(tabla));
     function_handle interpretada_ = function_create_names(texto, tabla, std::size(tabla));
-    formula(interpretada_)->evaluados = -1;
+    formula(interpretada_)->por_evaluar = -1;
     ASSERT_TRUE(nativo_ahora(nativa)) << texto;
     const std::vector<double> xs = muestras();
     int diferentes = 0;
