@@ -44,7 +44,7 @@ namespace {
 long umbral_de(const s_formula *f, long umbral)
 {
     const long n = f->evalua - nodos_de(const_cast<s_formula *>(f)) + 1;
-    return std::min(umbral, 2 * umbral / n + umbral / 64);
+    return std::max(1L, std::min(umbral, 2 * umbral / n + umbral / 64));
 }
 
 } // namespace
