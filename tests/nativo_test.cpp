@@ -344,6 +344,22 @@ TEST(NativeSwitch, FollowsTheEnvironment)
     function_destroy(h);
 }
 
+// The threshold the second run of the library's tests sets: every formula,
+// short or long, then switches at its first evaluation.
+TEST(NativeSwitch, AThresholdOfOneSwitchesEveryFormulaAtOnce)
+{
+    if (!nativo_activo())
+        GTEST_SKIP() << "no generated code in this build or this run";
+    const long antes = umbral_nativo.exchange(1);
+    for (const std::string &texto : formulas()) {
+        function_handle h = function_create(texto.c_str());
+        function_calculate(0.5, h);
+        EXPECT_NE(formula(h)->nativo, nullptr) << texto;
+        function_destroy(h);
+    }
+    umbral_nativo = antes;
+}
+
 // One bulk call of enough values switches the handle at once.
 TEST(NativeSwitch, ABulkCallPastTheThresholdSwitches)
 {
