@@ -8,6 +8,7 @@
 #include "nodo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,11 +41,14 @@ namespace {
 // Generating costs about 8 us and 0.1 us per node; interpreting, about 7 ns
 // per node and value. So the threshold that keeps the generation under a
 // tenth of what was spent interpreting falls with the number of nodes n:
-// about umbral/n for a short formula, and never under umbral/64.
+// between 2 umbral/n and 4 umbral/n for a short formula (a shift by the
+// bits of n, as a division would cost compiling a few percent), and never
+// under umbral/64.
 long umbral_de(const s_formula *f, long umbral)
 {
-    const long n = f->evalua - nodos_de(const_cast<s_formula *>(f)) + 1;
-    return std::max(1L, std::min(umbral, 2 * umbral / n + umbral / 64));
+    const auto n = static_cast<unsigned long>(f->evalua - nodos_de(const_cast<s_formula *>(f)));
+    const int bits = std::bit_width(n + 1) - 1;
+    return std::max(1L, std::min(umbral, (2 * umbral >> bits) + umbral / 64));
 }
 
 } // namespace
