@@ -62,7 +62,7 @@ class Picture:
         plot = root.find(f".//{SVG}rect[@id='plot']")
         self.left, self.top = float(plot.get("x")), float(plot.get("y"))
         self.width, self.height = float(plot.get("width")), float(plot.get("height"))
-        stroke = root.find(f".//{SVG}path[@id='curve']").get("stroke")
+        stroke = root.find(f".//{SVG}path[@id='curve1']").get("stroke")
         self.colour = tuple(int(stroke[i : i + 2], 16) for i in (1, 3, 5))
         png = subprocess.run([rsvg], input=svg, check=True, capture_output=True).stdout
         w, h, self.rows = png_rgba(png)
