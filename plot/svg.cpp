@@ -99,18 +99,15 @@ struct Disposicion {
     Marcas en_x, en_y;
 };
 
-// Whether the labels of en_x, centred on their ticks, keep their distance
-// from each other and from the picture's edges.
-bool caben_en_x(const Marcas &m, const std::vector<double> &x, double letra, double ancho)
+// Whether the labels of en_x, centred on their ticks at x, keep their
+// distance from each other.
+bool caben_en_x(const Marcas &m, const std::vector<double> &x, double letra)
 {
-    for (std::size_t k = 0; k < x.size(); k++) {
-        const double mitad = ancho_de_texto(m.textos[k], letra) / 2;
-        if (x[k] - mitad < borde * letra || x[k] + mitad > ancho - borde * letra)
+    for (std::size_t k = 1; k < x.size(); k++)
+        if (x[k] - x[k - 1] <
+            (ancho_de_texto(m.textos[k], letra) + ancho_de_texto(m.textos[k - 1], letra)) / 2 +
+                separacion_x * letra)
             return false;
-        if (k > 0 && x[k] - x[k - 1] <
-                         mitad + ancho_de_texto(m.textos[k - 1], letra) / 2 + separacion_x * letra)
-            return false;
-    }
     return true;
 }
 
@@ -119,18 +116,48 @@ double a_pixel(double valor, double desde, double hasta, double inicio, double f
     return inicio + (valor - desde) / (hasta - desde) * (fin - inicio);
 }
 
-// The x ticks, as many as fit, for the area from izquierda to derecha.
-Marcas marcas_en_x(const Ventana &v, double izquierda, double derecha, double letra, int ancho)
+// The x ticks, as many as keep their labels apart, for the area from
+// izquierda to derecha.
+Marcas marcas_en_x(const Ventana &v, double izquierda, double derecha, double letra)
 {
     for (int n = static_cast<int>((derecha - izquierda) / (5 * letra)); n >= 1; n--) {
         Marcas m = marcas(v.desde, v.hasta, n);
         std::vector<double> x;
         for (double valor : m.valores)
             x.push_back(a_pixel(valor, v.desde, v.hasta, izquierda, derecha));
-        if (caben_en_x(m, x, letra, ancho))
+        if (caben_en_x(m, x, letra))
             return m;
     }
     return {};
+}
+
+// How far the x labels stand out of the picture, less the room kept at its
+// edges, on the left and on the right.
+std::pair<double, double> salientes(const Disposicion &d, const Ventana &v, int ancho)
+{
+    double izquierda = 0, derecha = 0;
+    for (std::size_t k = 0; k < d.en_x.valores.size(); k++) {
+        const double x = a_pixel(d.en_x.valores[k], v.desde, v.hasta, d.izquierda, d.derecha);
+        const double mitad = ancho_de_texto(d.en_x.textos[k], d.letra) / 2;
+        izquierda = std::max(izquierda, borde * d.letra - (x - mitad));
+        derecha = std::max(derecha, x + mitad + borde * d.letra - ancho);
+    }
+    return {izquierda, derecha};
+}
+
+// Drops the x labels that still stand out of the picture.
+void recorta_marcas(Disposicion &d, const Ventana &v, int ancho)
+{
+    Marcas dentro;
+    for (std::size_t k = 0; k < d.en_x.valores.size(); k++) {
+        const double x = a_pixel(d.en_x.valores[k], v.desde, v.hasta, d.izquierda, d.derecha);
+        const double mitad = ancho_de_texto(d.en_x.textos[k], d.letra) / 2;
+        if (x - mitad >= 0 && x + mitad <= ancho) {
+            dentro.valores.push_back(d.en_x.valores[k]);
+            dentro.textos.push_back(d.en_x.textos[k]);
+        }
+    }
+    d.en_x = dentro;
 }
 
 Disposicion dispone(const Ventana &v, int ancho, int alto)
@@ -145,21 +172,18 @@ Disposicion dispone(const Ventana &v, int ancho, int alto)
     for (const std::string &s : d.en_y.textos)
         etiquetas = std::max(etiquetas, ancho_de_texto(s, d.letra));
     d.izquierda = std::round(etiquetas + (borde + marca + hueco) * d.letra);
-    // The last x label may stand out right of the area: a wider right margin
-    // then, and the ticks again for the narrower area.
     d.derecha = ancho - std::round(margen_derecho * d.letra);
+    // The first and the last x label may stand out of the picture: wider
+    // margins then, and the ticks again for the narrower area.
     for (int vuelta = 0; vuelta < 3; vuelta++) {
-        d.en_x = marcas_en_x(v, d.izquierda, d.derecha, d.letra, ancho);
-        if (d.en_x.valores.empty())
+        d.en_x = marcas_en_x(v, d.izquierda, d.derecha, d.letra);
+        const auto [izquierda, derecha] = salientes(d, v, ancho);
+        if (izquierda <= 0 && derecha <= 0)
             break;
-        const double ultima =
-            a_pixel(d.en_x.valores.back(), v.desde, v.hasta, d.izquierda, d.derecha);
-        const double sobra = ultima + ancho_de_texto(d.en_x.textos.back(), d.letra) / 2 +
-                             (borde + separacion_x) * d.letra - ancho;
-        if (sobra <= 0)
-            break;
-        d.derecha -= std::ceil(sobra);
+        d.izquierda += std::ceil(izquierda);
+        d.derecha -= std::ceil(derecha);
     }
+    recorta_marcas(d, v, ancho);
     return d;
 }
 
