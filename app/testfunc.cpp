@@ -21,9 +21,9 @@ void error(const char *s, int cursor)
     err = 1;
 }
 
-} // namespace
-
-int main()
+// Inside the namespace, function_name is the text above rather than the
+// library's type of the same name.
+int fxcalc()
 {
     std::printf("Introduce f(x): ");
     std::fflush(stdout);
@@ -47,3 +47,7 @@ int main()
     function_destroy(function);
     return 0;
 }
+
+} // namespace
+
+int main() { return fxcalc(); }

@@ -16,6 +16,8 @@ s_formula *formula_crea(int largo)
     if (f == nullptr)
         termina();
     f->evalua = nullptr;
+    f->variables = 1;
+    f->nombres = nullptr;
     f->capacidad = capacidad;
     f->usados = 0;
     arbol_crea(f); // the root, empty until the first token
@@ -32,7 +34,12 @@ s_arbol *arbol_crea(s_formula *f)
     return a;
 }
 
-void arbol_destruye(s_arbol *raiz) { std::free(formula_de(raiz)); }
+void arbol_destruye(s_arbol *raiz)
+{
+    s_formula *f = formula_de(raiz);
+    delete f->nombres;
+    std::free(f);
+}
 
 int prioridad_de(char c)
 {

@@ -1,99 +1,99 @@
 // Evaluation of one value: each node's routine reads its operands in place
-// or calls their routines, and x is handed down as an argument.
+// or calls their routines, and the variables' values are handed down.
 #include "nodo.h"
 
 namespace funcion_interno {
 
 namespace {
 
-// A node whose operands are numbers or x, computed here rather than by a
-// call of its routine: the parent keeps x and its other operand in registers.
-double en_su_sitio(const s_nodo *h, double x)
+// A node whose operands are numbers or variables, computed here rather than
+// by a call of its routine: the parent keeps its other operand in a register.
+double en_su_sitio(const s_nodo *h, const double *v)
 {
     constexpr e_hoja K = hoja_valor, X = hoja_variable;
     const double k = h->valor;
     switch (h->forma) {
     case forma_de(op_mas, X, K):
-        return resultado<op_mas>(x, k);
+        return resultado<op_mas>(v[h->var1], k);
     case forma_de(op_mas, K, X):
-        return resultado<op_mas>(k, x);
+        return resultado<op_mas>(k, v[h->var2]);
     case forma_de(op_mas, X, X):
-        return resultado<op_mas>(x, x);
+        return resultado<op_mas>(v[h->var1], v[h->var2]);
     case forma_de(op_menos, X, K):
-        return resultado<op_menos>(x, k);
+        return resultado<op_menos>(v[h->var1], k);
     case forma_de(op_menos, K, X):
-        return resultado<op_menos>(k, x);
+        return resultado<op_menos>(k, v[h->var2]);
     case forma_de(op_menos, X, X):
-        return resultado<op_menos>(x, x);
+        return resultado<op_menos>(v[h->var1], v[h->var2]);
     case forma_de(op_por, X, K):
-        return resultado<op_por>(x, k);
+        return resultado<op_por>(v[h->var1], k);
     case forma_de(op_por, K, X):
-        return resultado<op_por>(k, x);
+        return resultado<op_por>(k, v[h->var2]);
     case forma_de(op_por, X, X):
-        return resultado<op_por>(x, x);
+        return resultado<op_por>(v[h->var1], v[h->var2]);
     case forma_de(op_entre, X, K):
-        return resultado<op_entre>(x, k);
+        return resultado<op_entre>(v[h->var1], k);
     case forma_de(op_entre, K, X):
-        return resultado<op_entre>(k, x);
+        return resultado<op_entre>(k, v[h->var2]);
     case forma_de(op_entre, X, X):
-        return resultado<op_entre>(x, x);
+        return resultado<op_entre>(v[h->var1], v[h->var2]);
     case forma_de(op_cuadrado, K, X):
-        return cuadrado(x, k);
+        return cuadrado(v[h->var2], k);
     case forma_de(op_opuesto, K, X):
-        return resultado<op_opuesto>(k, x);
+        return resultado<op_opuesto>(k, v[h->var2]);
     default: // the others call a math function anyway
-        return h->calcula(h, x);
+        return h->calcula(h, v);
     }
 }
 
-template <e_hoja k> double lee(const s_nodo *h, double x)
+template <e_hoja k> double lee(const s_nodo *h, const double *v)
 {
     if constexpr (k == hoja_valor)
         return h->valor;
     else if constexpr (k == hoja_simple)
-        return en_su_sitio(h, x);
+        return en_su_sitio(h, v);
     else
-        return h->calcula(h, x);
+        return h->calcula(h, v);
 }
 
-template <e_hoja k1, e_hoja k2> double primero(const s_nodo *n, double x)
+template <e_hoja k1, e_hoja k2> double primero(const s_nodo *n, const double *v)
 {
     if constexpr (k1 == hoja_variable)
-        return x;
+        return v[n->var1];
     else if constexpr (k1 == hoja_valor)
         return n->valor;
     else
-        return lee<k1>(tiene_nodo(k2) ? n->hoja1 : ultima_hoja(n), x);
+        return lee<k1>(tiene_nodo(k2) ? n->hoja1 : ultima_hoja(n), v);
 }
 
-template <e_hoja k> double segundo(const s_nodo *n, double x)
+template <e_hoja k> double segundo(const s_nodo *n, const double *v)
 {
     if constexpr (k == hoja_variable)
-        return x;
+        return v[n->var2];
     else
-        return lee<k>(k == hoja_valor ? n : ultima_hoja(n), x);
+        return lee<k>(k == hoja_valor ? n : ultima_hoja(n), v);
 }
 
-constexpr bool es_binaria(e_operacion op)
-{
-    return op == op_mas || op == op_menos || op == op_por || op == op_entre || op == op_potencia;
-}
-
-// The first operand is evaluated first, but for "^".
-template <e_operacion op, e_hoja k1, e_hoja k2> double calcula(const s_nodo *n, double x)
+// The first operand is evaluated first, but for "^"; "&&" and "||" evaluate
+// the second only where C would.
+template <e_operacion op, e_hoja k1, e_hoja k2> double calcula(const s_nodo *n, const double *v)
 {
     if constexpr (op == op_mal) {
         termina();
+    } else if constexpr (op == op_y) {
+        return verdad(primero<k1, k2>(n, v) != 0.0 && segundo<k2>(n, v) != 0.0);
+    } else if constexpr (op == op_o) {
+        return verdad(primero<k1, k2>(n, v) != 0.0 || segundo<k2>(n, v) != 0.0);
     } else if constexpr (op == op_potencia) {
-        const double q = segundo<k2>(n, x);
-        return resultado<op>(primero<k1, k2>(n, x), q);
+        const double q = segundo<k2>(n, v);
+        return resultado<op>(primero<k1, k2>(n, v), q);
     } else if constexpr (es_binaria(op)) {
-        const double p = primero<k1, k2>(n, x);
-        return resultado<op>(p, segundo<k2>(n, x));
+        const double p = primero<k1, k2>(n, v);
+        return resultado<op>(p, segundo<k2>(n, v));
     } else if constexpr (op == op_cuadrado) {
-        return cuadrado(segundo<k2>(n, x), n->valor);
+        return cuadrado(segundo<k2>(n, v), n->valor);
     } else {
-        return resultado<op>(0.0, segundo<k2>(n, x));
+        return resultado<op>(0.0, segundo<k2>(n, v));
     }
 }
 
@@ -107,10 +107,29 @@ template <e_operacion op> struct s_calculos {
     static constexpr const f_calculo *una = fila<op, hoja_valor>;
 };
 
+double calcula_si(const s_nodo *n, const double *v)
+{
+    const s_nodo *rama = n->condicion->calcula(n->condicion, v) != 0.0 ? n->hoja1 : ultima_hoja(n);
+    return rama->calcula(rama, v);
+}
+
+double calcula_llamada(const s_nodo *n, const double *v)
+{
+    const s_llamada &l = *n->llamada;
+    double argumentos[aridad_maxima];
+    for (int i = 0; i < l.aridad; i++)
+        argumentos[i] = l.argumentos[i]->calcula(l.argumentos[i], v);
+    return l.funcion(argumentos, l.datos);
+}
+
 } // namespace
 
 f_calculo rutina_calculo(e_operacion op, e_hoja k1, e_hoja k2)
 {
+    if (op == op_si)
+        return calcula_si;
+    if (op == op_llamada)
+        return calcula_llamada;
     return rutina_de<s_calculos>(op, k1, k2);
 }
 

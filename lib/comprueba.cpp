@@ -1,6 +1,6 @@
 // The check: a depth-first walk that reports every misplaced or missing
 // piece of a tree through the caller's callback, in walk order.
-#include "funcion_internal.h"
+#include "formula.h"
 
 namespace funcion_interno {
 
@@ -22,6 +22,12 @@ void comprueba_hoja_de_sobra(const s_arbol *arbol, const s_arbol *hoja)
 }
 
 } // namespace
+
+void comprueba_nombres(const std::vector<s_error> &errores)
+{
+    for (const s_error &e : errores)
+        informa(e.mensaje, e.posicion);
+}
 
 void arbol_comprueba(const s_arbol *arbol)
 {
@@ -53,6 +59,10 @@ void arbol_comprueba(const s_arbol *arbol)
             informa("Missing Argument", arbol->cursor);
         else
             arbol_comprueba(arbol->hoja2);
+        return;
+    case tipo_llamada: // the wider language's, whose faults analiza finds
+    case tipo_usuario:
+    case tipo_lista:
         return;
     }
 }

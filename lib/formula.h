@@ -6,13 +6,31 @@
 
 #include "funcion_internal.h"
 
+#include <vector>
+
 namespace funcion_interno {
 
 struct s_nodo;
+struct s_llamada;
+
+// A report of the check: its message and the index of the character at fault.
+struct s_error {
+    const char *mensaje;
+    int posicion;
+};
+
+// What a formula of function_create_names keeps beside its tree.
+struct s_nombres {
+    std::vector<s_error> errores;    // found while compiling, in the order of the text
+    std::vector<s_llamada> llamadas; // one per call of a caller's function
+    const function_name *tabla;      // the caller's names, while compiling only
+};
 
 struct s_formula {
     s_arbol raiz;         // first, so that the handle, the root's address, is the block's
     const s_nodo *evalua; // root of the evaluation form, the last of its nodes
+    int variables;        // how many values an evaluation reads
+    s_nombres *nombres;   // for a formula of function_create_names only
     int capacidad;        // room for this many tree nodes and as many evaluation nodes
     int usados;           // tree nodes taken, the root first
 };
@@ -31,6 +49,13 @@ inline s_formula *formula_de(const s_arbol *raiz)
 // Room for a text of largo characters: every node comes from a token, and
 // every token takes at least one character.
 s_formula *formula_crea(int largo);
+
+// The tree of a text in the wider language with the caller's names, and
+// the faults it has, into f, whose room is for twice its length.
+void analiza(s_formula *f, const char *texto, const function_name *tabla, size_t cuantos);
+
+// Reports the faults that analiza found, in their order.
+void comprueba_nombres(const std::vector<s_error> &errores);
 
 } // namespace funcion_interno
 

@@ -1,9 +1,11 @@
 // The public entry points of the funcion library, and its module state.
 #include "formula.h"
 #include "nodo.h"
+#include "nombres.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace funcion_interno {
 
@@ -37,6 +39,37 @@ s_arbol *nodo_de_token(s_formula *f, e_tipo tipo, double valor, char variable, c
     return a;
 }
 
+// The length of a formula's text, which must be under largo_copia.
+int largo_de(const char *texto)
+{
+    const size_t largo = strnlen(texto, largo_copia);
+    if (largo == largo_copia)
+        termina();
+    return static_cast<int>(largo);
+}
+
+int variables_de(const function_name *tabla, size_t cuantos)
+{
+    int n = 0;
+    for (size_t i = 0; i < cuantos; i++)
+        n += tabla[i].kind == FUNCTION_VARIABLE;
+    return n;
+}
+
+s_formula *compila_nombres(const char *texto, const function_name *tabla, size_t cuantos)
+{
+    // Room for a node per token, one per argument, and one per operand or
+    // operator that a fault makes up.
+    s_formula *f = formula_crea(3 * largo_de(texto) + 2);
+    f->nombres = new s_nombres{};
+    f->nombres->tabla = tabla;
+    f->variables = variables_de(tabla, cuantos);
+    analiza(f, texto, tabla, cuantos);
+    arbol_prepara(&f->raiz);
+    f->nombres->tabla = nullptr;
+    return f;
+}
+
 // A null handle stands for the empty tree.
 const s_arbol vacio{};
 
@@ -45,11 +78,21 @@ const s_arbol *raiz_de(function_handle funcion)
     return funcion != nullptr ? static_cast<const s_arbol *>(funcion) : &vacio;
 }
 
-const s_nodo *evaluacion_de(function_handle funcion)
+// The evaluation form of a handle, given the number of variables the caller
+// supplies values for; -1: all it has.
+const s_nodo *evaluacion_de(function_handle funcion, int variables)
 {
     if (funcion == nullptr)
         termina();
-    return formula_de(static_cast<const s_arbol *>(funcion))->evalua;
+    const s_formula *f = formula_de(static_cast<const s_arbol *>(funcion));
+    if (variables >= 0 && f->variables > variables)
+        termina();
+    return f->evalua;
+}
+
+int variables_de(function_handle funcion)
+{
+    return formula_de(static_cast<const s_arbol *>(funcion))->variables;
 }
 
 } // namespace
@@ -58,10 +101,7 @@ const s_nodo *evaluacion_de(function_handle funcion)
 [[gnu::visibility("default")]] function_handle function_create(const char *function_string)
 {
     const char *texto = function_string != nullptr ? function_string : "";
-    const size_t largo = strnlen(texto, largo_copia);
-    if (largo == largo_copia)
-        termina();
-    s_formula *f = formula_crea(static_cast<int>(largo));
+    s_formula *f = formula_crea(largo_de(texto));
     s_borde borde;
     borde.nodos[0] = &f->raiz;
     borde.alto = 1;
@@ -87,28 +127,60 @@ const s_nodo *evaluacion_de(function_handle funcion)
     return &f->raiz;
 }
 
+[[gnu::visibility("default")]] function_handle
+function_create_names(const char *function_string, const function_name *names, size_t count)
+{
+    const char *texto = function_string != nullptr ? function_string : "";
+    valida_tabla(names, count);
+    try {
+        return &compila_nombres(texto, names, count)->raiz;
+    } catch (const std::bad_alloc &) {
+        termina();
+    }
+}
+
 [[gnu::visibility("default")]] void function_syntax_check(function_handle funcion,
                                                           function_error n_error)
 {
     f_error = n_error;
-    arbol_comprueba(raiz_de(funcion));
+    const s_arbol *raiz = raiz_de(funcion);
+    if (funcion != nullptr && formula_de(raiz)->nombres != nullptr)
+        comprueba_nombres(formula_de(raiz)->nombres->errores);
+    else
+        arbol_comprueba(raiz);
 }
 
 [[gnu::visibility("default")]] double function_calculate(double nx, function_handle funcion)
 {
-    const s_nodo *raiz = evaluacion_de(funcion);
+    const s_nodo *raiz = evaluacion_de(funcion, 1);
     x = nx;
-    return raiz->calcula(raiz, nx);
+    return raiz->calcula(raiz, &nx);
 }
 
 [[gnu::visibility("default")]] void function_calculate_many(const double *nx, double *fx, size_t n,
                                                             function_handle funcion)
 {
-    const s_nodo *raiz = evaluacion_de(funcion);
+    const s_nodo *raiz = evaluacion_de(funcion, 1);
     if (n == 0)
         return;
-    calcula_bloques(raiz, nx, fx, n);
+    calcula_bloques(raiz, &nx, 1, fx, n);
     x = nx[n - 1];
+}
+
+[[gnu::visibility("default")]] double function_calculate_values(const double *values,
+                                                                function_handle funcion)
+{
+    const s_nodo *raiz = evaluacion_de(funcion, -1);
+    return raiz->calcula(raiz, values);
+}
+
+[[gnu::visibility("default")]] void function_calculate_many_values(const double *const *values,
+                                                                   double *fx, size_t n,
+                                                                   function_handle funcion)
+{
+    const s_nodo *raiz = evaluacion_de(funcion, -1);
+    if (n > 0)
+        calcula_bloques(raiz, values, variables_de(funcion), fx, n);
 }
 
 [[gnu::visibility("default")]] void function_destroy(function_handle funcion)

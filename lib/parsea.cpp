@@ -1,5 +1,7 @@
-// The tokenizer: cuts the text copied into copia into numbers, x, names of
-// math functions, operators and parentheses, one token per call.
+// The tokenizer of both languages: cuts a text into numbers, names,
+// operators and parentheses, one token per call. The formula language of
+// function_create reads the text copied into copia through parsea; the
+// wider language of function_create_names reads its text through lee_token.
 #include "funcion_internal.h"
 
 #include <array>
@@ -61,16 +63,19 @@ long magnitud(const char *p, const char *fin, long exponente)
     return exponente - ceros;
 }
 
-// Reads "[blanks][sign]digits[.digits][e[sign]digits]" at s. Returns the
-// characters consumed, 0 when there is no digit. An exponent marker and its
-// sign are consumed even without digits, which then count for nothing.
-int lee_numero(const char *s, double *valor)
+bool es_blanco(char c) { return c == ' ' || c == '\t'; }
+
+// Reads "[blanks][sign]digits[.digits][e[sign]digits]" at s, or without the
+// blanks and the sign when con_signo is false. Returns the characters
+// consumed, 0 when there is no digit. An exponent marker and its sign are
+// consumed even without digits, which then count for nothing.
+int lee_numero(const char *s, double *valor, bool con_signo)
 {
     int i = 0;
-    while (s[i] == ' ' || s[i] == '\t')
+    while (con_signo && es_blanco(s[i]))
         i++;
-    const bool negativo = s[i] == '-';
-    if (s[i] == '+' || s[i] == '-')
+    const bool negativo = con_signo && s[i] == '-';
+    if (con_signo && (s[i] == '+' || s[i] == '-'))
         i++;
     const int mantisa = i;
     int digitos = 0;
@@ -111,6 +116,45 @@ int lee_numero(const char *s, double *valor)
 bool es_operador(char c)
 {
     return c == '(' || c == ')' || c == '*' || c == '+' || c == '-' || c == '/' || c == '^';
+}
+
+// Where the two languages differ. The language of function_create reads a
+// blank or a sign in front of digits as part of the number and any other
+// blank as an unknown character, finds a function name as the first of its
+// table that the text starts with (so "sinx" is sin followed by x), and
+// knows x as its only variable. The wider language skips blanks between
+// tokens and never reads a sign into a number, reads a name as the longest
+// run of letters, digits and "_" that starts with a letter or "_" (so
+// "sinx" is one name, which the compiler looks up), and adds the operators
+// below. Numbers are read alike.
+
+// The wider language's operators of two characters, each given as the one
+// character that stands for it in a token.
+constexpr struct {
+    char primero, segundo, codigo;
+} dobles[] = {{'<', '=', operador_menor_igual}, {'>', '=', operador_mayor_igual},
+              {'=', '=', operador_igual},       {'!', '=', operador_distinto},
+              {'&', '&', operador_y},           {'|', '|', operador_o}};
+
+bool es_operador_ancho(char c)
+{
+    return es_operador(c) || c == ',' || c == '!' || c == '<' || c == '>';
+}
+
+bool empieza_nombre(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+bool sigue_nombre(char c) { return empieza_nombre(c) || es_digito(c); }
+
+// The operator at s, of one or two characters, or none.
+int lee_operador_ancho(const char *s, char *operador)
+{
+    for (const auto &d : dobles)
+        if (s[0] == d.primero && s[1] == d.segundo) {
+            *operador = d.codigo;
+            return 2;
+        }
+    *operador = s[0];
+    return es_operador_ancho(s[0]) ? 1 : 0;
 }
 
 // Frees the thread's copy of the text when the thread ends.
@@ -163,7 +207,7 @@ void parsea(const char *texto, e_tipo *tipo, double *valor, char *variable, char
         return;
     }
     *tipo = tipo_valor;
-    int leidos = lee_numero(copia + cursor, valor);
+    int leidos = lee_numero(copia + cursor, valor, true);
     if (leidos > 0) {
         cursor += leidos;
         return;
@@ -185,6 +229,34 @@ void parsea(const char *texto, e_tipo *tipo, double *valor, char *variable, char
     }
     *funcion = nullptr;
     cursor++;
+}
+
+} // namespace funcion_interno
+
+namespace funcion_interno {
+
+s_token lee_token(const char *s, int i)
+{
+    while (es_blanco(s[i]))
+        i++;
+    s_token t{token_fin, i, i, 0.0, 0};
+    if (s[i] == '\0')
+        return t;
+    if (int n = lee_operador_ancho(s + i, &t.operador); n > 0) {
+        t.tipo = token_operador;
+        t.fin = i + n;
+    } else if (int n = lee_numero(s + i, &t.valor, false); n > 0) {
+        t.tipo = token_numero;
+        t.fin = i + n;
+    } else if (empieza_nombre(s[i])) {
+        t.tipo = token_nombre;
+        for (t.fin = i + 1; sigue_nombre(s[t.fin]); t.fin++) {
+        }
+    } else {
+        t.tipo = token_desconocido;
+        t.fin = i + 1;
+    }
+    return t;
 }
 
 } // namespace funcion_interno

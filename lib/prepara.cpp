@@ -1,8 +1,11 @@
 // Derives a compiled tree's evaluation form: folds every well-formed subtree
-// without x into the number it always gives, and picks each remaining
-// node's routines for its operation and the kinds of its operands.
+// without variables or calls of the caller's functions into the number it
+// always gives, and picks each remaining node's routines for its operation
+// and the kinds of its operands.
 #include "formula.h"
 #include "nodo.h"
+
+#include <algorithm>
 
 namespace funcion_interno {
 
@@ -13,48 +16,73 @@ struct s_operando {
     e_hoja clase;
     double valor;       // when it is a number
     const s_nodo *nodo; // when it has a node of its own
+    int indice;         // when it is a variable
+    bool llama;         // whether evaluating it calls the caller's functions
 };
 
-constexpr s_operando numero(double v) { return {hoja_valor, v, nullptr}; }
-constexpr s_operando variable() { return {hoja_variable, 0.0, nullptr}; }
+constexpr s_operando numero(double v) { return {hoja_valor, v, nullptr, 0, false}; }
+constexpr s_operando variable(int i) { return {hoja_variable, 0.0, nullptr, i, false}; }
 constexpr s_operando ninguno = numero(0.0); // the first operand of an operation of one
 
 struct s_preparacion {
-    s_nodo *siguiente; // where the next node goes
+    s_nodo *siguiente;   // where the next node goes
+    s_llamada *llamadas; // where the next call's arguments go
+    const function_name *tabla;
 };
+
+int libres_de(s_operando u) { return tiene_nodo(u.clase) ? u.nodo->libres : 0; }
 
 int libres_de(s_operando u, s_operando v)
 {
-    const int p = tiene_nodo(u.clase) ? u.nodo->libres : 0;
-    const int q = tiene_nodo(v.clase) ? v.nodo->libres : 0;
+    const int p = libres_de(u), q = libres_de(v);
     if (tiene_nodo(u.clase) && tiene_nodo(v.clase)) // one operand waits in a block of its own
-        return p == q ? p + 1 : (p > q ? p : q);
-    return p > q ? p : q;
+        return p == q ? p + 1 : std::max(p, q);
+    return std::max(p, q);
 }
 
 // A block reads every operand with a node through that node's routine.
 e_hoja en_bloque(e_hoja k) { return k == hoja_simple ? hoja_arbol : k; }
 
-// Appends the node of op on u and v, both already laid out: v's node, if it
-// has one, just before this one. A node whose operands are numbers or x is
-// read in place by its parent.
-s_operando emite(s_preparacion &p, e_operacion op, s_operando u, s_operando v)
+// Appends a node of op, with no routines yet.
+s_nodo *nuevo(s_preparacion &p, e_operacion op, s_operando u, s_operando v)
 {
     s_nodo *n = p.siguiente++;
     n->calcula = rutina_calculo(op, u.clase, v.clase);
-    n->bloque = rutina_bloque(op, en_bloque(u.clase), en_bloque(v.clase));
+    n->llamada = nullptr;
+    n->forma = forma_de(op, u.clase, v.clase);
+    n->var1 = u.indice;
+    n->var2 = v.indice;
+    return n;
+}
+
+// Appends the node of op on u and v, both already laid out: v's node, if it
+// has one, just before this one. A node whose operands are numbers or
+// variables is read in place by its parent.
+s_operando emite(s_preparacion &p, e_operacion op, s_operando u, s_operando v)
+{
+    s_nodo *n = nuevo(p, op, u, v);
+    n->bloque = rutina_bloque(op, en_bloque(u.clase), en_bloque(v.clase), v.llama);
     if (tiene_nodo(u.clase) && tiene_nodo(v.clase))
         n->hoja1 = u.nodo;
     else
         n->valor = v.clase == hoja_valor ? v.valor : u.valor;
     n->libres = libres_de(u, v);
-    n->forma = forma_de(op, u.clase, v.clase);
     const bool hojas = !tiene_nodo(u.clase) && !tiene_nodo(v.clase);
     const bool simple = hojas && op != op_mal && op != op_numero && op != op_variable;
-    return {simple ? hoja_simple : hoja_arbol, 0.0, n};
+    return {simple ? hoja_simple : hoja_arbol, 0.0, n, 0, u.llama || v.llama};
 }
 
 s_operando mal(s_preparacion &p) { return emite(p, op_mal, ninguno, ninguno); }
+
+// An operand given a node of its own, just after its other nodes.
+s_operando con_nodo(s_preparacion &p, s_operando u)
+{
+    if (u.clase == hoja_valor)
+        return emite(p, op_numero, ninguno, u);
+    if (u.clase == hoja_variable)
+        return emite(p, op_variable, ninguno, u);
+    return u;
+}
 
 e_operacion operacion_binaria(char operador)
 {
@@ -69,6 +97,22 @@ e_operacion operacion_binaria(char operador)
         return op_entre;
     case '^':
         return op_potencia;
+    case '<':
+        return op_menor;
+    case '>':
+        return op_mayor;
+    case operador_menor_igual:
+        return op_menor_igual;
+    case operador_mayor_igual:
+        return op_mayor_igual;
+    case operador_igual:
+        return op_igual;
+    case operador_distinto:
+        return op_distinto;
+    case operador_y:
+        return op_y;
+    case operador_o:
+        return op_o;
     default:
         return op_mal;
     }
@@ -95,6 +139,8 @@ s_operando prepara_operador(s_preparacion &p, const s_arbol *a)
             return prepara(p, a->hoja2);
         if (a->operador == '-')
             return prepara_operacion(p, op_opuesto, ninguno, prepara(p, a->hoja2));
+        if (a->operador == '!')
+            return prepara_operacion(p, op_no, ninguno, prepara(p, a->hoja2));
         return mal(p);
     }
     const e_operacion op = operacion_binaria(a->operador);
@@ -104,13 +150,82 @@ s_operando prepara_operador(s_preparacion &p, const s_arbol *a)
     return prepara_operacion(p, op, u, prepara(p, a->hoja2));
 }
 
+// The arguments listed from lista, at most aridad_maxima.
+int argumentos_de(const s_arbol *lista, const s_arbol *argumentos[aridad_maxima])
+{
+    int n = 0;
+    for (; lista != nullptr && n < aridad_maxima; lista = lista->hoja2)
+        argumentos[n++] = lista->hoja1;
+    return lista == nullptr ? n : -1;
+}
+
+// if(c, a, b): only the branch a constant condition takes is laid out.
+s_operando prepara_si(s_preparacion &p, const s_arbol *const *args)
+{
+    const s_operando c = prepara(p, args[0]);
+    if (c.clase == hoja_valor)
+        return prepara(p, args[c.valor != 0.0 ? 1 : 2]);
+    const s_operando c_nodo = con_nodo(p, c);
+    const s_operando a = con_nodo(p, prepara(p, args[1]));
+    const s_operando b = con_nodo(p, prepara(p, args[2]));
+    const bool llama = a.llama || b.llama;
+    s_nodo *n = nuevo(p, op_si, a, b);
+    n->bloque = rutina_bloque(op_si, hoja_arbol, hoja_arbol, llama);
+    n->condicion = c_nodo.nodo;
+    n->hoja1 = a.nodo;
+    n->libres = std::max({libres_de(c_nodo), libres_de(a) + 1, libres_de(b) + 2});
+    return {hoja_arbol, 0.0, n, 0, c.llama || llama};
+}
+
+s_operando prepara_funcion(s_preparacion &p, e_operacion op, const s_arbol *lista)
+{
+    const s_arbol *args[aridad_maxima];
+    const int n = argumentos_de(lista, args);
+    if (op == op_si && n == 3)
+        return prepara_si(p, args);
+    if (n == 1 && !es_binaria(op) && op != op_si)
+        return prepara_operacion(p, op, ninguno, prepara(p, args[0]));
+    if (n == 2 && es_binaria(op)) {
+        const s_operando u = prepara(p, args[0]);
+        return prepara_operacion(p, op, u, prepara(p, args[1]));
+    }
+    return mal(p);
+}
+
+// A call of the caller's function: never folded, whatever its arguments.
+s_operando prepara_usuario(s_preparacion &p, const s_arbol *a)
+{
+    const function_name &nombre = p.tabla[a->indice];
+    const s_arbol *args[aridad_maxima];
+    const int n = argumentos_de(a->hoja2, args);
+    if (n != nombre.arity)
+        return mal(p);
+    s_llamada *l = p.llamadas++;
+    l->funcion = nombre.callback;
+    l->datos = nombre.data;
+    l->aridad = n;
+    int libres = 0;
+    s_operando ultimo = ninguno;
+    for (int k = 0; k < n; k++) {
+        ultimo = con_nodo(p, prepara(p, args[k]));
+        l->argumentos[k] = ultimo.nodo;
+        libres = std::max(libres, libres_de(ultimo) + k + 1);
+    }
+    s_nodo *nodo = nuevo(p, op_llamada, ninguno, ultimo);
+    nodo->bloque = rutina_bloque(op_llamada, hoja_arbol, hoja_arbol, true);
+    nodo->valor = 0.0;
+    nodo->llamada = l;
+    nodo->libres = libres;
+    return {hoja_arbol, 0.0, nodo, 0, true};
+}
+
 s_operando prepara(s_preparacion &p, const s_arbol *a)
 {
     switch (a->tipo) {
-    case tipo_valor: // numbers and x do not look at operands they should not have
+    case tipo_valor: // numbers and variables do not look at operands they should not have
         return numero(a->valor);
     case tipo_variable:
-        return variable();
+        return variable(a->indice);
     case tipo_operador:
         return prepara_operador(p, a);
     case tipo_funcion:
@@ -118,48 +233,50 @@ s_operando prepara(s_preparacion &p, const s_arbol *a)
             op != op_mal && a->hoja1 == nullptr && a->hoja2 != nullptr)
             return prepara_operacion(p, op, ninguno, prepara(p, a->hoja2));
         return mal(p);
+    case tipo_llamada:
+        return prepara_funcion(p, static_cast<e_operacion>(a->indice), a->hoja2);
+    case tipo_usuario:
+        return prepara_usuario(p, a);
     default:
         return mal(p);
     }
+}
+
+template <size_t... ops>
+double opera(e_operacion op, double p, double q, std::index_sequence<ops...>)
+{
+    double r = 0.0;
+    static_cast<void>(
+        ((op == ops ? (r = resultado<static_cast<e_operacion>(ops)>(p, q), true) : false) || ...));
+    return r;
 }
 
 } // namespace
 
 e_operacion operacion_de(f_matematica f)
 {
-    constexpr e_operacion funciones[] = {op_sqrt, op_abs,  op_log10, op_log, op_exp, op_sinh,
-                                         op_cosh, op_tanh, op_sin,   op_cos, op_tan};
-    for (e_operacion op : funciones)
-        if (funcion_de(op) == f)
-            return op;
+    for (int op = op_sqrt; op < op_atan2; op++)
+        if (funcion_de(static_cast<e_operacion>(op)) == f)
+            return static_cast<e_operacion>(op);
     return op_mal;
 }
 
 double opera(e_operacion op, double p, double q)
 {
-    switch (op) {
-    case op_mas:
-        return resultado<op_mas>(p, q);
-    case op_menos:
-        return resultado<op_menos>(p, q);
-    case op_por:
-        return resultado<op_por>(p, q);
-    case op_entre:
-        return resultado<op_entre>(p, q);
-    case op_potencia:
-        return resultado<op_potencia>(p, q);
-    case op_opuesto:
-        return resultado<op_opuesto>(p, q);
-    default:
-        return funcion_de(op)(q);
-    }
+    return opera(op, p, q, std::make_index_sequence<op_si>());
 }
 
 void arbol_prepara(s_arbol *raiz)
 {
     s_formula *f = formula_de(raiz);
-    s_preparacion p{nodos_de(f)};
-    const s_operando r = prepara(p, raiz);
+    s_preparacion p{nodos_de(f), nullptr, nullptr};
+    if (f->nombres != nullptr) {
+        p.llamadas = f->nombres->llamadas.data();
+        p.tabla = f->nombres->tabla;
+    }
+    // A formula with faults of the wider language is never evaluated.
+    const bool fallida = f->nombres != nullptr && !f->nombres->errores.empty();
+    const s_operando r = fallida ? mal(p) : prepara(p, raiz);
     if (r.clase == hoja_valor)
         emite(p, op_numero, ninguno, r);
     else if (r.clase == hoja_variable)

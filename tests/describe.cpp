@@ -54,6 +54,10 @@ std::string describe(e_tipo tipo, double valor, char operador, f_matematica f)
         return std::string("\"") + operador + "\"";
     case tipo_funcion:
         return nombre_de(f);
+    case tipo_llamada: // the wider language's kinds, never in these trees
+    case tipo_usuario:
+    case tipo_lista:
+        break;
     }
     return "<bad kind>";
 }

@@ -1,4 +1,4 @@
-/* funcion: compiles a formula in one variable x, checks it and evaluates it.
+/* funcion: compiles a formula, checks it and evaluates it.
  *
  * Usage: create a handle from the text, check it with an error callback,
  * and only when the callback was never called evaluate it for any x;
@@ -31,7 +31,8 @@ function_handle function_create(const char *function_string);
 /* Calls n_error once for every error in the formula, in walk order. */
 void function_syntax_check(function_handle funcion, function_error n_error);
 
-/* f(nx), for a formula whose check reported nothing. */
+/* f(nx), for a formula whose check reported nothing. A handle from
+ * function_create_names may declare at most one variable, here nx. */
 double function_calculate(double nx, function_handle funcion);
 
 /* fx[i] = f(nx[i]) for i from 0 to n-1, each as function_calculate gives
@@ -42,6 +43,50 @@ void function_calculate_many(const double *nx, double *fx, size_t n, function_ha
 
 /* Frees the formula; the handle must not be used afterwards. */
 void function_destroy(function_handle funcion);
+
+/* Formulas with names: the caller's variables, constants and functions, in
+ * a wider language (README, funcion(3)). */
+
+/* What a name stands for in function_create_names. */
+enum function_kind {
+    FUNCTION_VARIABLE, /* a value given at each evaluation */
+    FUNCTION_CONSTANT, /* the fixed number in value */
+    FUNCTION_CALLBACK  /* callback(args, data), taking arity arguments */
+};
+
+/* A caller's function: args holds its arguments, left to right. */
+typedef double (*function_callback)(const double *args, void *data);
+
+typedef struct {
+    const char *name;
+    enum function_kind kind;
+    double value;               /* FUNCTION_CONSTANT */
+    int arity;                  /* FUNCTION_CALLBACK: 0 to 8 */
+    function_callback callback; /* FUNCTION_CALLBACK */
+    void *data;                 /* FUNCTION_CALLBACK: handed to every call */
+} function_name;
+
+/* Compiles a text of at most 1023 characters in the wider language, with
+ * the count names of the table names, which may be freed afterwards
+ * (callbacks and their data must outlive the handle). Variable i is the
+ * i-th FUNCTION_VARIABLE entry. Never returns NULL; errors come through
+ * function_syntax_check. A longer text, or a table that is itself wrong
+ * (a null or empty name, a character other than a letter, digit or "_", a
+ * leading digit, a name given twice, an unknown kind, an arity outside 0-8
+ * or a callback without a function), ends the process with status -1. */
+function_handle function_create_names(const char *function_string, const function_name *names,
+                                      size_t count);
+
+/* f for values[i] the value of variable i; a handle from function_create
+ * takes values[0] as x. Callbacks run on the calling thread. */
+double function_calculate_values(const double *values, function_handle funcion);
+
+/* fx[k] = f for values[i][k] the value of variable i, k from 0 to n-1, as
+ * function_calculate_values gives it (a NaN may differ in sign and payload).
+ * fx may be one of the value arrays; otherwise no two may overlap. Allocates
+ * nothing. */
+void function_calculate_many_values(const double *const *values, double *fx, size_t n,
+                                    function_handle funcion);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,175 @@
+// The names of the wider language: checking the caller's table, and finding
+// what a name stands for among the caller's names, then the built-ins.
+#include "nombres.h"
+
+#include "nodo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace funcion_interno {
+
+namespace {
+
+struct s_incorporado {
+    const char *nombre;
+    e_nombre clase;
+    e_operacion operacion;
+    int aridad;
+    double valor;
+};
+
+constexpr s_incorporado funcion(const char *nombre, e_operacion op, int aridad = 1)
+{
+    return {nombre, nombre_funcion, op, aridad, 0.0};
+}
+
+// The functions of function_create in all their spellings, then the rest.
+constexpr s_incorporado incorporados[] = {
+    funcion("sqrt", op_sqrt),
+    funcion("Sqrt", op_sqrt),
+    funcion("SQRT", op_sqrt),
+    funcion("abs", op_abs),
+    funcion("Abs", op_abs),
+    funcion("ABS", op_abs),
+    funcion("log10", op_log10),
+    funcion("Log10", op_log10),
+    funcion("LOG10", op_log10),
+    funcion("log", op_log),
+    funcion("Log", op_log),
+    funcion("LOG", op_log),
+    funcion("exp", op_exp),
+    funcion("Exp", op_exp),
+    funcion("EXP", op_exp),
+    funcion("sinh", op_sinh),
+    funcion("SinH", op_sinh),
+    funcion("SINH", op_sinh),
+    funcion("senh", op_sinh),
+    funcion("SenH", op_sinh),
+    funcion("SENH", op_sinh),
+    funcion("cosh", op_cosh),
+    funcion("CosH", op_cosh),
+    funcion("COSH", op_cosh),
+    funcion("tanh", op_tanh),
+    funcion("TanH", op_tanh),
+    funcion("TANH", op_tanh),
+    funcion("sin", op_sin),
+    funcion("Sin", op_sin),
+    funcion("SIN", op_sin),
+    funcion("sen", op_sin),
+    funcion("Sen", op_sin),
+    funcion("SEN", op_sin),
+    funcion("cos", op_cos),
+    funcion("Cos", op_cos),
+    funcion("COS", op_cos),
+    funcion("tan", op_tan),
+    funcion("Tan", op_tan),
+    funcion("TAN", op_tan),
+    funcion("asin", op_asin),
+    funcion("acos", op_acos),
+    funcion("atan", op_atan),
+    funcion("asinh", op_asinh),
+    funcion("acosh", op_acosh),
+    funcion("atanh", op_atanh),
+    funcion("cbrt", op_cbrt),
+    funcion("log2", op_log2),
+    funcion("exp2", op_exp2),
+    funcion("log1p", op_log1p),
+    funcion("expm1", op_expm1),
+    funcion("erf", op_erf),
+    funcion("erfc", op_erfc),
+    funcion("tgamma", op_tgamma),
+    funcion("lgamma", op_lgamma),
+    funcion("floor", op_floor),
+    funcion("ceil", op_ceil),
+    funcion("round", op_round),
+    funcion("trunc", op_trunc),
+    funcion("atan2", op_atan2, 2),
+    funcion("hypot", op_hypot, 2),
+    funcion("pow", op_potencia, 2),
+    funcion("fmod", op_fmod, 2),
+    funcion("min", op_min, 2),
+    funcion("max", op_max, 2),
+    funcion("if", op_si, 3),
+    {"pi", nombre_numero, op_mal, 0, M_PI},
+    {"e", nombre_numero, op_mal, 0, M_E},
+};
+
+bool es_letra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool es_digito(char c) { return c >= '0' && c <= '9'; }
+
+bool nombre_valido(const char *s)
+{
+    if (s == nullptr || !es_letra(s[0]))
+        return false;
+    for (; *s != '\0'; s++)
+        if (!es_letra(*s) && !es_digito(*s))
+            return false;
+    return true;
+}
+
+bool entrada_valida(const function_name &n)
+{
+    if (!nombre_valido(n.name))
+        return false;
+    switch (n.kind) {
+    case FUNCTION_VARIABLE:
+    case FUNCTION_CONSTANT:
+        return true;
+    case FUNCTION_CALLBACK:
+        return n.arity >= 0 && n.arity <= aridad_maxima && n.callback != nullptr;
+    }
+    return false;
+}
+
+bool es(const char *texto, const char *nombre, int largo)
+{
+    return std::strncmp(texto, nombre, largo) == 0 && texto[largo] == '\0';
+}
+
+} // namespace
+
+void valida_tabla(const function_name *tabla, size_t cuantos)
+{
+    if (cuantos > 0 && tabla == nullptr)
+        termina();
+    std::vector<std::string_view> nombres;
+    nombres.reserve(cuantos);
+    for (size_t i = 0; i < cuantos; i++) {
+        if (!entrada_valida(tabla[i]))
+            termina();
+        nombres.emplace_back(tabla[i].name);
+    }
+    std::sort(nombres.begin(), nombres.end());
+    if (std::adjacent_find(nombres.begin(), nombres.end()) != nombres.end())
+        termina();
+}
+
+s_significado busca_nombre(const function_name *tabla, size_t cuantos, const char *nombre,
+                           int largo)
+{
+    int variables = 0;
+    for (size_t i = 0; i < cuantos; i++) {
+        const function_name &n = tabla[i];
+        if (es(n.name, nombre, largo)) {
+            switch (n.kind) {
+            case FUNCTION_VARIABLE:
+                return {nombre_variable, 0.0, variables, 0};
+            case FUNCTION_CONSTANT:
+                return {nombre_numero, n.value, 0, 0};
+            case FUNCTION_CALLBACK:
+                return {nombre_usuario, 0.0, static_cast<int>(i), n.arity};
+            }
+        }
+        variables += n.kind == FUNCTION_VARIABLE;
+    }
+    for (const s_incorporado &b : incorporados)
+        if (es(b.nombre, nombre, largo))
+            return {b.clase, b.valor, b.operacion, b.aridad};
+    return {nombre_desconocido, 0.0, 0, 0};
+}
+
+} // namespace funcion_interno
