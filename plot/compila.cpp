@@ -11,12 +11,16 @@ void anota(const char *mensaje, int posicion) { reportes->push_back({mensaje, po
 
 } // namespace
 
-bool admite_constantes() { return false; }
+bool admite_constantes() { return true; }
 
+// The wider language, with x the one variable, so that function_calculate_many
+// evaluates it, and each constant a name of its own.
 Compilada compila(const std::string &texto, const std::vector<Constante> &constantes)
 {
-    (void)constantes; // none can be given without names
-    Compilada c{function_create(texto.c_str()), {}};
+    std::vector<function_name> nombres{{"x", FUNCTION_VARIABLE, 0, 0, nullptr, nullptr}};
+    for (const Constante &k : constantes)
+        nombres.push_back({k.nombre.c_str(), FUNCTION_CONSTANT, k.valor, 0, nullptr, nullptr});
+    Compilada c{function_create_names(texto.c_str(), nombres.data(), nombres.size()), {}};
     reportes = &c.errores;
     function_syntax_check(c.f, anota);
     reportes = nullptr;

@@ -201,50 +201,44 @@ TEST_P(BadFormula, PrintsFxcalcsBlocksAndExits255)
 }
 
 // The blocks come in the order of their positions in the text, one for each
-// position, the first reported there; the first line is marked as fxplot's.
+// position, the first reported there, at most five; the first line is
+// marked as fxplot's.
 INSTANTIATE_TEST_SUITE_P(
     Blocks, BadFormula,
     testing::Values(
-        FormulaMala{"TwoErrors",
-                    {"sinx"},
-                    "",
-                    "fxplot: " + bloque("Missing Argument", "sinx", 0) +
-                        bloque("Missing Operator", "sinx", 3)},
+        FormulaMala{"UnknownName", {"sinx"}, "", "fxplot: " + bloque("Unknown Name", "sinx", 0)},
         FormulaMala{"CaretUnderTheOperator",
                     {"--svg", "-", "2+*3"},
                     "",
-                    "fxplot: " + bloque("Missing First Operator", "2+*3", 2)},
+                    "fxplot: " + bloque("Missing Second Operator", "2+*3", 1)},
         FormulaMala{"Empty", {""}, "", "fxplot: " + bloque("Bad Tree", "", 0)},
         FormulaMala{"FromStandardInput",
                     {"-"},
-                    "2 + 3\r\nx\n",
-                    "fxplot: " + bloque("Unknow Function", "2 + 3", 1)},
+                    "2 + * 3\r\nx\n",
+                    "fxplot: " + bloque("Missing Second Operator", "2 + * 3", 2)},
         FormulaMala{"EmptyStandardInput", {"-"}, "", "fxplot: " + bloque("Bad Tree", "", 0)},
-        // Reported as the library walks the tree: 12, 11, 10 three times, 6
-        // three times.
         FormulaMala{"InTheOrderOfTheText",
                     {"sin(x, *3, x+)"},
                     "",
-                    "fxplot: " + bloque("Unknow Function", "sin(x, *3, x+)", 6) +
-                        bloque("Unknow Function", "sin(x, *3, x+)", 10) +
-                        bloque("Missing Operator", "sin(x, *3, x+)", 11) +
+                    "fxplot: " + bloque("Wrong Number Of Arguments", "sin(x, *3, x+)", 0) +
+                        bloque("Missing First Operator", "sin(x, *3, x+)", 7) +
                         bloque("Missing Second Operator", "sin(x, *3, x+)", 12)},
         FormulaMala{"AtMostFive",
-                    {"--", std::string(999, '-')},
+                    {std::string(20, '*')},
                     "",
-                    "fxplot: " + bloque("Missing Second Operator", std::string(999, '-'), 0) +
-                        bloque("Missing Second Operator", std::string(999, '-'), 1) +
-                        bloque("Missing Second Operator", std::string(999, '-'), 2) +
-                        bloque("Missing Second Operator", std::string(999, '-'), 3) +
-                        bloque("Missing Second Operator", std::string(999, '-'), 4) +
-                        "fxplot: 994 more positions with errors\n"},
+                    "fxplot: " + bloque("Missing First Operator", std::string(20, '*'), 0) +
+                        bloque("Missing Second Operator", std::string(20, '*'), 1) +
+                        bloque("Missing Second Operator", std::string(20, '*'), 2) +
+                        bloque("Missing Second Operator", std::string(20, '*'), 3) +
+                        bloque("Missing Second Operator", std::string(20, '*'), 4) +
+                        "fxplot: 15 more positions with errors\n"},
         // Each formula's blocks, in the order of the formulas.
         FormulaMala{"OfEachFormula",
-                    {"x", "2+*3", "sinx"},
+                    {"x", "2+*3", ")("},
                     "",
-                    "fxplot: " + bloque("Missing First Operator", "2+*3", 2) +
-                        "fxplot: " + bloque("Missing Argument", "sinx", 0) +
-                        bloque("Missing Operator", "sinx", 3)}),
+                    "fxplot: " + bloque("Missing Second Operator", "2+*3", 1) +
+                        "fxplot: " + bloque("Unmatched Parenthesis", ")(", 0) +
+                        bloque("Missing Operator", ")(", 1)}),
     [](const testing::TestParamInfo<FormulaMala> &info) { return info.param.nombre; });
 
 std::string suma_de_x(int veces)
@@ -747,6 +741,35 @@ TEST(SeveralCurves, LegendFitsTheWidth)
     for (int w : anchos(s.out))
         EXPECT_LE(w, 40) << s.out;
     EXPECT_NE(lineas(s.out)[0].find("…"), std::string::npos) << s.out;
+}
+
+// The wider language, and constants given with --set: the same picture as
+// the formula with their values written in.
+TEST(Language, TakesNamesBlanksAndConstants)
+{
+    const std::vector<std::string> tamano{"--width", "50", "--height", "10"};
+    const auto dibujo = [&](std::vector<std::string> resto) {
+        resto.insert(resto.begin(), tamano.begin(), tamano.end());
+        const Salida s = ejecuta(resto);
+        EXPECT_EQ(s.estado, 0) << resto.back() << s.err;
+        return s.out;
+    };
+    struct Par {
+        std::vector<std::string> con_nombres;
+        std::vector<std::string> escrita;
+    };
+    const Par pares[] = {
+        {{"--set", "a=2", "--set", "b=0.5", "a*sin(b*x)"}, {"2*sin(0.5*x)"}},
+        {{"--set", "pi=3", "pi*x"}, {"3*x"}}, // the caller's names come first
+        {{"--set", "k_2= -1.5e1 ", "x+k_2"}, {"x+-15"}},
+        {{"sin( x ) * 2"}, {"sin(x)*2"}},
+        {{"if(x<0, -x, x^2)"}, {"abs(x)*(x<0)+x^2*(x>=0)"}},
+    };
+    for (const Par &p : pares)
+        EXPECT_EQ(dibujo(p.con_nombres), dibujo(p.escrita)) << p.con_nombres.back();
+    const Salida desconocido = ejecuta({"--set", "a=1", "b*x"});
+    EXPECT_EQ(desconocido.estado, 255);
+    EXPECT_EQ(desconocido.err, "fxplot: " + bloque("Unknown Name", "b*x", 0));
 }
 
 } // namespace
