@@ -16,6 +16,7 @@ bool admite_constantes();
 struct Error {
     std::string mensaje;
     int posicion; // of the character at fault, from 0
+    bool operator==(const Error &) const = default;
 };
 
 struct Compilada {
