@@ -7,6 +7,7 @@
 // reported too. Then the same for three curves: the long formula, its
 // negation and its terms in reverse order, 996 to 999 characters each.
 //   fxplot_coste FXPLOT [rounds, default 21]
+#include "compila.h"
 #include "funcion.h"
 #include "larga.h"
 #include "muestreo.h"
@@ -35,9 +36,11 @@ double segundos(Reloj::time_point desde)
     return std::chrono::duration<double>(Reloj::now() - desde).count();
 }
 
-// One whole run of fxplot with the arguments, its output sent to /dev/null.
+// One whole run of fxplot with the arguments, its output sent to /dev/null,
+// in a UTF-8 locale, where it draws braille as the x values below assume.
 double corre(const char *ruta, std::vector<const char *> argumentos)
 {
+    const char *entorno[] = {"LC_ALL=C.UTF-8", nullptr};
     argumentos.insert(argumentos.begin(), ruta);
     argumentos.push_back(nullptr);
     posix_spawn_file_actions_t acciones;
@@ -47,7 +50,7 @@ double corre(const char *ruta, std::vector<const char *> argumentos)
     pid_t pid;
     int estado = -1;
     if (posix_spawn(&pid, ruta, &acciones, nullptr, const_cast<char **>(argumentos.data()),
-                    nullptr) != 0 ||
+                    const_cast<char **>(entorno)) != 0 ||
         waitpid(pid, &estado, 0) != pid || !WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
         std::fprintf(stderr, "fxplot_coste: %s failed\n", ruta);
         std::exit(1);
@@ -93,9 +96,12 @@ std::string larga_al_reves()
 // Rounds of drawing the formulas and of evaluating them alone, and the report.
 void mide(const char *fxplot, const std::vector<std::string> &formulas, int rondas)
 {
-    std::vector<function_handle> fs;
-    for (const std::string &f : formulas)
-        fs.push_back(function_create(f.c_str()));
+    std::vector<function_handle> fs; // compiled as fxplot compiles them
+    std::size_t largo = 0;
+    for (const std::string &f : formulas) {
+        fs.push_back(compila(f, {}).f);
+        largo = std::max(largo, f.size());
+    }
     // As fxplot samples: the frame for labels of the least width.
     const Marco m = marco_terminal(ancho, alto, formulas, 0);
     const std::vector<double> x = valores_x(-10, 10, area_terminal(m, false).columnas);
@@ -113,7 +119,7 @@ void mide(const char *fxplot, const std::vector<std::string> &formulas, int rond
     for (function_handle f : fs)
         function_destroy(f);
     std::printf("%zu curve%s of %zu characters or fewer; %zu x values each\n", formulas.size(),
-                formulas.size() == 1 ? "" : "s", formulas.back().size(), x.size());
+                formulas.size() == 1 ? "" : "s", largo, x.size());
     std::printf("fxplot, whole run:           median %.3f ms\n", mediana(procesos) * 1e3);
     std::printf("fxplot --version, whole run: median %.3f ms\n", mediana(arranques) * 1e3);
     std::printf("function_calculate_many:     median %.3f ms\n", mediana(evaluaciones) * 1e3);
