@@ -365,24 +365,51 @@ std::string recorta(const std::string &s, double ancho, double letra)
 
 // The line above the area: "f(x) = " and the formula for one curve, cut to
 // the width of the picture; for several, a sample of each curve's colour
-// before its formula, each given an equal share. The whole formulas are in
-// the <title> element.
+// before its formula, packed from the left, the longest formulas cut
+// short while they do not fit. The whole formulas are in the <title>
+// element.
 std::string titulo(const std::vector<std::string> &formulas, const Disposicion &d, int ancho)
 {
     const double f = d.letra;
     const double base = d.arriba - 1.0 * f;
-    const double espacio = ancho - d.izquierda - borde * f;
+    double espacio = ancho - d.izquierda - borde * f;
     if (formulas.size() == 1)
         return texto(d.izquierda, base, "start", recorta("f(x) = " + formulas[0], espacio, f),
                      "legend");
+    double muestra = 2 * f, separacion = 1.5 * f; // a sample and its gap; between entries
+    std::vector<std::string> textos = formulas;
+    const auto total = [&] {
+        double t = -separacion;
+        for (const std::string &s : textos)
+            t += muestra + ancho_de_texto(s, f) + separacion;
+        return t;
+    };
+    if (total() > espacio) { // closer together before any formula is cut
+        muestra = 1.5 * f;
+        separacion = 0.8 * f;
+    }
+    while (total() > espacio) {
+        auto mas_largo = std::max_element(textos.begin(), textos.end(),
+                                          [&](const std::string &a, const std::string &b) {
+                                              return ancho_de_texto(a, f) < ancho_de_texto(b, f);
+                                          });
+        if (mas_largo->size() <= 4)
+            break;
+        *mas_largo = recorta(*mas_largo, ancho_de_texto(*mas_largo, f) - f / 2, f);
+    }
+    double x = d.izquierda;
+    if (total() > espacio) { // from the picture's left edge, over the y labels' column
+        x = borde * f;
+        espacio = ancho - 2 * borde * f;
+    }
     std::string s;
-    const double parte = espacio / static_cast<double>(formulas.size());
-    for (std::size_t k = 0; k < formulas.size(); k++) {
-        const double x = d.izquierda + static_cast<double>(k) * parte;
+    for (std::size_t k = 0; k < textos.size(); k++) {
         s += "<line class=\"legend-sample\" x1=\"" + px(x) + "\" y1=\"" + px(base - 0.35 * f) +
-             "\" x2=\"" + px(x + 1.5 * f) + "\" y2=\"" + px(base - 0.35 * f) + "\" stroke=\"" +
-             colores[k] + "\" stroke-width=\"" + px(std::max(2.0, f / 5)) + "\"/>\n";
-        s += texto(x + 2 * f, base, "start", recorta(formulas[k], parte - 3 * f, f), "legend");
+             "\" x2=\"" + px(x + muestra - 0.5 * f) + "\" y2=\"" + px(base - 0.35 * f) +
+             "\" stroke=\"" + colores[k] + "\" stroke-width=\"" + px(std::max(2.0, f / 5)) +
+             "\"/>\n";
+        s += texto(x + muestra, base, "start", textos[k], "legend");
+        x += muestra + ancho_de_texto(textos[k], f) + separacion;
     }
     return s;
 }

@@ -256,6 +256,10 @@ def geometry_checks(fxplot, rsvg):
     # Several curves and their legend.
     labels, _ = geometry(fxplot, rsvg, ["sin(x)", "cos(x)", "x/3", "tan(x)"], (-10, 10))
     check("legend of four", labels["legend"] == ["sin(x)", "cos(x)", "x/3", "tan(x)"])
+    # Eight curves in the narrowest picture: every formula named, inside it.
+    labels, _ = geometry(fxplot, rsvg, ["x"] * 4 + ["x+x+x+x+x+x+x+x+x+x"] + ["x"] * 3, (-10, 10),
+                         None, ["--width", "30", "--height", "16"])
+    check("legend of eight", len(labels["legend"]) == 8)
     # The smallest picture, and a large one whose text grows with it.
     geometry(fxplot, rsvg, ["x"], (-10, 10), None, ["--width", "30", "--height", "5"])
     _, large = geometry(fxplot, rsvg, ["--from", "-1000", "--to", "1000", "x^3"], (-1000, 1000),
