@@ -187,7 +187,7 @@ def geometry(fxplot, rsvg, args, x_range, y_range=None, size=None):
     for i in range(len(drawn)):
         for j in range(i + 1, len(drawn)):
             check(what + f"labels {drawn[i][0].text!r} and {drawn[j][0].text!r} apart",
-                  apart(drawn[i][1], drawn[j][1], 2))
+                  apart(drawn[i][1], drawn[j][1], 4))
     # The ticks: at the values they name, marks at the labels.
     marks_x = {round(float(l.get("x1")), 1) for l in root.findall(f".//{SVG}line")
                if l.get("x1") == l.get("x2") and abs(float(l.get("y1")) - bottom) < 0.01}
