@@ -196,6 +196,8 @@ TEST(Sampling, BreaksAtLeapsOnlyAsATableOfKnownCurvesSays)
         {"tan(x)", -5, 5, {-3 * pi / 2, -pi / 2, pi / 2, 3 * pi / 2}},
         {"abs(x-0.3)/(x-0.3)", -1, 2, {0.3}},
         {"abs(x-0.3)/(x-0.3)*0.5+x", -1, 2, {0.3}},
+        // A jump six times the steps of the steep line it sits on.
+        {"abs(x-0.3)/(x-0.3)*0.235+100*x", -1, 2, {0.3}},
         {"0-1/(x+0.56)", -1, 2, {-0.56}},
         {"tanh(20000*x)", -1, 2, {}},
         {"x/sqrt(x*x+1e-12)", -1, 2, {}},
@@ -264,6 +266,9 @@ TEST(Poles, AsATableOfKnownCurvesSays)
         {"abs(x-0.3)/(x-0.3)", -1, 2, false, false},
         {"sin(x)", -10, 10, false, false},
         {"sqrt(x)", -10, 10, false, false},
+        // A logarithm's singularity grows by as much at each narrowing, no faster.
+        {"log(abs(x-0.3))", -1, 2, false, false},
+        {"0-log(abs(x-0.3))", -1, 2, false, false},
     };
     for (const Caso &k : casos) {
         const auto f = compila(k.formula);

@@ -163,10 +163,11 @@ def path_points(d):
     return [(float(x), float(y)) for x, y in re.findall(r"[ML](-?[0-9.]+),(-?[0-9.]+)", d)]
 
 
-def geometry(fxplot, rsvg, args, x_range, y_range=None, size=None):
+def geometry(fxplot, rsvg, args, x_range, y_range=None, size=None, whole=True):
     """Checks one picture: every label inside the picture and clear of its
     neighbours, ticks at the values they name, the curves inside the plot
-    area. Returns the labels' texts by class, and the font size."""
+    area, across the whole of it where whole says the curves are defined at
+    both ends. Returns the labels' texts by class, and the font size."""
     size = size or ["--width", "80", "--height", "24"]
     what = " ".join(args) + " " + " ".join(size) + ": "
     svg = subprocess.run([fxplot, "--svg", "-"] + size + args, check=True,
@@ -186,8 +187,12 @@ def geometry(fxplot, rsvg, args, x_range, y_range=None, size=None):
               b[0] >= 1 and b[1] >= 1 and b[2] <= width - 2 and b[3] <= height - 2)
     for i in range(len(drawn)):
         for j in range(i + 1, len(drawn)):
+            # Labels side by side on the x axis are read as one unless a
+            # good blank parts them.
+            both_x = drawn[i][0].get("class") == drawn[j][0].get("class") == "tick-x"
+            gap = 0.6 * float(root.get("font-size")) if both_x else 4
             check(what + f"labels {drawn[i][0].text!r} and {drawn[j][0].text!r} apart",
-                  apart(drawn[i][1], drawn[j][1], 4))
+                  apart(drawn[i][1], drawn[j][1], gap))
     # The ticks: at the values they name, marks at the labels.
     marks_x = {round(float(l.get("x1")), 1) for l in root.findall(f".//{SVG}line")
                if l.get("x1") == l.get("x2") and abs(float(l.get("y1")) - bottom) < 0.01}
@@ -197,6 +202,14 @@ def geometry(fxplot, rsvg, args, x_range, y_range=None, size=None):
     ys = [(t, b) for t, b in drawn if t.get("class") == "tick-y"]
     check(what + "at least two x ticks", len(xs) >= 2)
     check(what + "y ticks", len(ys) >= (2 if bottom - top > 100 else 1))
+    mark_ends = [float(l.get("y2")) for l in root.findall(f".//{SVG}line")
+                 if l.get("x1") == l.get("x2") and abs(float(l.get("y1")) - bottom) < 0.01]
+    mark_lefts = [float(l.get("x1")) for l in root.findall(f".//{SVG}line")
+                  if l.get("y1") == l.get("y2") and abs(float(l.get("x2")) - left) < 0.01]
+    for t, b in xs:
+        check(what + f"x label {t.text} clear of the tick marks", all(b[1] > y + 1 for y in mark_ends))
+    for t, b in [(t, b) for t, b in drawn if t.get("class") == "tick-y"]:
+        check(what + f"y label {t.text} clear of the tick marks", all(b[2] < x - 1 for x in mark_lefts))
     for t, b in xs:
         v = label_value(t.text)
         x = float(t.get("x"))
@@ -228,8 +241,11 @@ def geometry(fxplot, rsvg, args, x_range, y_range=None, size=None):
               all(left - 0.01 <= x <= right + 0.01 for x, _ in points))
         check(what + "the curve inside the area up and down",
               all(top - 2.01 <= y <= bottom + 2.01 for _, y in points))
-        check(what + "the curve reaches across the area",
-              min(x for x, _ in points) < left + 2 or max(x for x, _ in points) > right - 2)
+        if whole:
+            check(what + "the curve starts at the area's left edge",
+                  abs(min(x for x, _ in points) - left) < 0.01)
+            check(what + "the curve ends at the area's right edge",
+                  abs(max(x for x, _ in points) - right) < 0.01)
     by_class = {}
     for t in texts:
         by_class.setdefault(t.get("class"), []).append(t.text)
@@ -238,7 +254,8 @@ def geometry(fxplot, rsvg, args, x_range, y_range=None, size=None):
 
 def geometry_checks(fxplot, rsvg):
     # Plain numbers where they fit: 0 to 1000 in steps of a round number.
-    labels, small = geometry(fxplot, rsvg, ["--from", "0", "--to", "1000", "exp(x)"], (0, 1000))
+    labels, small = geometry(fxplot, rsvg, ["--from", "0", "--to", "1000", "exp(x)"], (0, 1000),
+                             whole=False)  # infinite beyond x = 709.78
     check("exp: x labels plain, up to 1000", labels["tick-x"][-1] == "1000"
           and all("e" not in s and "×" not in s for s in labels["tick-x"]))
     # A narrow range: labels with the digits that tell them apart, inside.
@@ -248,6 +265,10 @@ def geometry_checks(fxplot, rsvg):
     geometry(fxplot, rsvg, ["--ymin", "-1", "--ymax", "1", "sin(x)"], (-10, 10), (-1, 1))
     geometry(fxplot, rsvg, ["--ymin", "-10", "--ymax", "10", "x"], (-10, 10), (-10, 10),
              ["--width", "40", "--height", "12"])
+    # Long labels, many ticks: as many as keep them apart, at several widths.
+    for width in ("30", "50", "80", "130"):
+        geometry(fxplot, rsvg, ["--from", "123456", "--to", "123457.5", "x"], (123456, 123457.5),
+                 None, ["--width", width, "--height", "12"])
     # Powers of ten where plain numbers would be long.
     labels, _ = geometry(fxplot, rsvg, ["--from", "0", "--to", "3e9", "--ymin", "-2e-9",
                                         "--ymax", "2e-9", "x*1e-18"], (0, 3e9), (-2e-9, 2e-9))
