@@ -2,13 +2,20 @@
 // builds, every report points into the text, and a formula the check passes
 // evaluates without ending the process, to the same bits as a plain walk of
 // its tree, one value at a time and many in one call, interpreted and then
-// as the machine code the hook switches it to.
+// as the machine code the hook switches it to. The same text in the
+// wider language of function_create_names, with a fixed table of names: its
+// reports point into the text, a formula it accepts gives the same bits one
+// value at a time and in bulk, and where function_create accepted the text
+// too, the same bits as function_create but for the documented differences:
+// the texts the wider language reports (unbalanced or empty parentheses, a
+// parenthesis right after an operand) and a sign after blanks.
 #include "funcion.h"
 #include "funcion_internal.h"
 #include "nativo.h"
 #include "referencia.h"
 
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -70,6 +77,88 @@ bool iguales(double a, double b)
            (std::isnan(a) && std::isnan(b));
 }
 
+// Counts its calls through its data; a + 2b - c.
+double llamada(const double *a, void *datos)
+{
+    ++*static_cast<long *>(datos);
+    return a[0] + 2.0 * a[1] - a[2];
+}
+
+long llamadas = 0;
+
+const function_name tabla[] = {
+    {"x", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr},
+    {"y", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr},
+    {"c", FUNCTION_CONSTANT, 0.75, 0, nullptr, nullptr},
+    {"f", FUNCTION_CALLBACK, 0.0, 3, llamada, &llamadas},
+};
+
+bool termina_operando(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ')';
+}
+
+// Whether the wider language may read the text otherwise than
+// function_create: unbalanced or empty parentheses, one right after an
+// operand (function_create reads "2(-3)" as 2-3), or a sign after a blank.
+bool lectura_distinta(const std::string &texto)
+{
+    if (std::strstr(texto.c_str(), "()") != nullptr)
+        return true;
+    int abiertos = 0;
+    for (size_t i = 0; i < texto.size() && texto[i] != '\0'; i++) {
+        if (i > 0 && texto[i] == '(' && termina_operando(texto[i - 1]))
+            return true;
+        abiertos += texto[i] == '(' ? 1 : texto[i] == ')' ? -1 : 0;
+        if (abiertos < 0)
+            return true;
+        if ((texto[i] == ' ' || texto[i] == '\t') && i + 1 < texto.size() &&
+            (texto[i + 1] == '-' || texto[i + 1] == '+'))
+            return true;
+    }
+    return abiertos != 0;
+}
+
+void prueba_nombres(const std::string &texto, function_handle clasica, bool clasica_limpia)
+{
+    informes = 0;
+    function_handle h = function_create_names(texto.c_str(), tabla, std::size(tabla));
+    function_syntax_check(h, anota);
+    if (informes == 0) {
+        double xs[] = {0.0, 1.0, 2.0, -1.5, 0.5, -0.0, 1e300, -1e-300, 0x1.6a09e667f3bcdp0};
+        double ys[] = {3.0, -2.0, 0.25, 0.0, 7.0, -0.0, 1.0, 2.0, -3.5};
+        constexpr size_t n = std::size(xs);
+        double muchos[n];
+        const double *columnas[] = {xs, ys};
+        function_calculate_many_values(columnas, muchos, n, h);
+        for (size_t i = 0; i < n; i++) {
+            const double v[] = {xs[i], ys[i]};
+            if (!iguales(function_calculate_values(v, h), muchos[i]))
+                std::abort();
+        }
+        // And as generated code.
+        nativo_ahora(h);
+        for (size_t i = 0; i < n; i++) {
+            const double v[] = {xs[i], ys[i]};
+            if (!iguales(function_calculate_values(v, h), muchos[i]))
+                std::abort();
+        }
+    }
+    // With x declared alone, a text both languages accept gives the same bits.
+    if (clasica_limpia && !lectura_distinta(texto)) {
+        informes = 0;
+        function_handle solo_x = function_create_names(texto.c_str(), tabla, 1);
+        function_syntax_check(solo_x, anota);
+        if (informes != 0)
+            std::abort();
+        for (double x : {0.0, 1.0, -2.5, 0.5, 3.0})
+            if (!iguales(function_calculate(x, solo_x), function_calculate(x, clasica)))
+                std::abort();
+        function_destroy(solo_x);
+    }
+    function_destroy(h);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -106,6 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (!iguales(xs[i], muchos[i]))
                 std::abort();
     }
+    prueba_nombres(texto, h, informes == 0);
     function_destroy(h);
     return 0;
 }

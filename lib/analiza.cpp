@@ -55,7 +55,7 @@ struct s_analisis {
     size_t cuantos;
     s_token t;                // the next token
     std::vector<bool> grupos; // for each open parenthesis, whether it holds arguments
-    int llamadas;             // calls of the caller's functions
+    int llamadas;             // calls of the caller's functions and of if
 };
 
 void falla(s_analisis &a, const char *mensaje, int posicion)
@@ -180,7 +180,7 @@ s_arbol *nombre(s_analisis &a)
     s_arbol *n = nodo(a, s.clase == nombre_funcion ? tipo_llamada : tipo_usuario, t.inicio);
     n->indice = s.indice;
     n->hoja2 = lista;
-    a.llamadas += s.clase == nombre_usuario;
+    a.llamadas += s.clase == nombre_usuario || s.indice == op_si;
     return n;
 }
 

@@ -126,8 +126,9 @@ void bloque_si(const s_nodo *n, const double *const *v, size_t inicio, double *d
                int m)
 {
     const s_valores x{v, inicio};
-    const s_nodo *a = n->hoja1, *b = ultima_hoja(n);
-    evalua(n->condicion, x, d, libre, m);
+    const s_nodo *const *args = n->llamada->argumentos;
+    const s_nodo *a = args[1], *b = args[2];
+    evalua(args[0], x, d, libre, m);
     double *va = libre, *vb = libre + m;
     evalua(a, x, va, libre + m, m);
     evalua(b, x, vb, libre + 2 * m, m);
@@ -138,9 +139,10 @@ void bloque_si(const s_nodo *n, const double *const *v, size_t inicio, double *d
 void bloque_si_perezoso(const s_nodo *n, const double *const *v, size_t inicio, double *d,
                         double *libre, int m)
 {
-    evalua(n->condicion, {v, inicio}, d, libre, m);
+    const s_nodo *const *args = n->llamada->argumentos;
+    evalua(args[0], {v, inicio}, d, libre, m);
     for (int i = 0; i < m; i++)
-        d[i] = uno(d[i] != 0.0 ? n->hoja1 : ultima_hoja(n), {v, inicio + i}, libre);
+        d[i] = uno(d[i] != 0.0 ? args[1] : args[2], {v, inicio + i}, libre);
 }
 
 // The caller's function: each argument by blocks into a block of its own,
@@ -160,6 +162,7 @@ void bloque_llamada(const s_nodo *n, const double *const *v, size_t inicio, doub
 }
 
 template <e_operacion op> struct s_bloques {
+    static constexpr int clases = 3; // a block reads hoja_simple as hoja_arbol
     static constexpr f_bloque dos[3][3] = {
         {bloque<op, hoja_valor, hoja_valor>, bloque<op, hoja_valor, hoja_variable>,
          bloque<op, hoja_valor, hoja_arbol>},

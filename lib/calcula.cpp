@@ -102,6 +102,7 @@ constexpr f_calculo fila[4] = {calcula<op, k1, hoja_valor>, calcula<op, k1, hoja
                                calcula<op, k1, hoja_arbol>, calcula<op, k1, hoja_simple>};
 
 template <e_operacion op> struct s_calculos {
+    static constexpr int clases = 4;
     static constexpr const f_calculo *dos[4] = {fila<op, hoja_valor>, fila<op, hoja_variable>,
                                                 fila<op, hoja_arbol>, fila<op, hoja_simple>};
     static constexpr const f_calculo *una = fila<op, hoja_valor>;
@@ -109,7 +110,8 @@ template <e_operacion op> struct s_calculos {
 
 double calcula_si(const s_nodo *n, const double *v)
 {
-    const s_nodo *rama = n->condicion->calcula(n->condicion, v) != 0.0 ? n->hoja1 : ultima_hoja(n);
+    const s_nodo *const *args = n->llamada->argumentos;
+    const s_nodo *rama = args[0]->calcula(args[0], v) != 0.0 ? args[1] : args[2];
     return rama->calcula(rama, v);
 }
 

@@ -22,7 +22,7 @@ struct s_error {
 // What a formula of function_create_names keeps beside its tree.
 struct s_nombres {
     std::vector<s_error> errores;    // found while compiling, in the order of the text
-    std::vector<s_llamada> llamadas; // one per call of a caller's function
+    std::vector<s_llamada> llamadas; // one per call of a caller's function or of if
     const function_name *tabla;      // the caller's names, while compiling only
 };
 

@@ -177,7 +177,7 @@ bool mide(const s_nodo *n, s_medida &m, int &hondo)
     m.marco = m.marco || f.op == op_si || f.op == op_llamada || llama_con_dos(f.op) ||
               es_llamada(f.op) || (es_perezosa(f.op) && tiene(f.k2));
     if (f.op == op_si) {
-        const s_nodo *nodos[] = {n->condicion, n->hoja1, ultima_hoja(n)};
+        const s_nodo *const *nodos = n->llamada->argumentos;
         int h[3] = {};
         for (int k = 0; k < 3; k++)
             if (!mide(nodos[k], m, h[k]))
@@ -679,18 +679,19 @@ class s_generador : public CodeGenerator {
     // the same entry, with every entry below it in its slot.
     void si(const s_nodo *n)
     {
-        nodo(n->condicion);
+        const s_nodo *const *args = n->llamada->argumentos;
+        nodo(args[0]);
         const int e = alto_ - 1;
         lee_en(xmm13, entrada(e));
         alto_ = e;
         a_los_huecos(e);
         const size_t a_b = si_es_cero(xmm13);
-        nodo(n->hoja1);
+        nodo(args[1]);
         asegura(e);
         const size_t fin = salto([&] { jmp(aqui(), T_NEAR); });
         apunta(a_b, getSize());
         alto_ = e;
-        nodo(ultima_hoja(n));
+        nodo(args[2]);
         asegura(e);
         apunta(fin, getSize());
         cambia(e);

@@ -10,7 +10,9 @@
 #include "cuadrado.h"
 #include "funcion_internal.h"
 
+#include <array>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 namespace funcion_interno {
@@ -43,17 +45,14 @@ struct s_nodo {
     f_calculo calcula;
     f_bloque bloque;
     union {
-        double valor;        // the operand that is a number
-        const s_nodo *hoja1; // the first operand when both have nodes of their own
+        double valor;             // the operand that is a number
+        const s_nodo *hoja1;      // the first operand when both have nodes of their own
+        const s_llamada *llamada; // the operands of op_si and op_llamada
     };
-    union {
-        const s_nodo *condicion;  // op_si's, whose hoja1 is the branch taken when it holds
-        const s_llamada *llamada; // op_llamada's
-    };
-    int libres; // scratch blocks its block routine needs
-    int forma;  // forma_de its operation and the kinds of its operands
-    int var1;   // the index of the first operand when it is a variable
-    int var2;   // the index of the second operand when it is a variable
+    short libres; // scratch blocks its block routine needs
+    short forma;  // forma_de its operation and the kinds of its operands
+    int var1;     // the index of the first operand when it is a variable
+    int var2;     // the index of the second operand when it is a variable
 };
 
 constexpr bool tiene_nodo(e_hoja k) { return k == hoja_arbol || k == hoja_simple; }
@@ -61,7 +60,8 @@ constexpr bool tiene_nodo(e_hoja k) { return k == hoja_arbol || k == hoja_simple
 // The operand that has a node of its own: the second if both have.
 inline const s_nodo *ultima_hoja(const s_nodo *n) { return n - 1; }
 
-// A call of the caller's function: its arguments all have nodes of their own.
+// The operands of a call of the caller's function, or of if(c, a, b): all
+// have nodes of their own, the last just before the node. if has no funcion.
 constexpr int aridad_maxima = 8;
 struct s_llamada {
     function_callback funcion;
@@ -130,7 +130,7 @@ enum e_operacion {
     op_o, // only where the first is zero
     op_no,
     // and those whose operands are all nodes of their own:
-    op_si,       // if(condicion, hoja1, the last): evaluates one branch
+    op_si,       // if(c, a, b), its operands in llamada: evaluates one branch
     op_llamada,  // the caller's function
     operaciones, // how many there are
 };
@@ -278,29 +278,34 @@ f_calculo rutina_calculo(e_operacion op, e_hoja k1, e_hoja k2);
 f_bloque rutina_bloque(e_operacion op, e_hoja k1, e_hoja k2, bool llama);
 
 // The routine of R<op>: from R<op>::dos by the kinds of both operands, or
-// from R<op>::una by the kind of the only one.
-template <template <e_operacion> class R, e_operacion op> auto rutina_de(e_hoja k1, e_hoja k2)
+// from R<op>::una by the kind of the only one. R's tables may leave out
+// hoja_simple, which then reads as hoja_arbol.
+template <template <e_operacion> class R, e_operacion op> constexpr auto rutina_de(int k1, int k2)
 {
+    constexpr int clases = R<op>::clases;
     if constexpr (es_binaria(op))
-        return R<op>::dos[k1][k2];
+        return R<op>::dos[k1 < clases ? k1 : hoja_arbol][k2 < clases ? k2 : hoja_arbol];
     else
-        return R<op>::una[k2];
+        return R<op>::una[k2 < clases ? k2 : hoja_arbol];
 }
 
-// The same for an operation known at run time, but for op_si and op_llamada.
+// The routines of R for every operation but op_si and op_llamada and every
+// two kinds, looked up in one step while preparing.
 template <template <e_operacion> class R, size_t... ops>
-auto rutina_de(e_operacion op, e_hoja k1, e_hoja k2, std::index_sequence<ops...>)
+constexpr auto tabla_de(std::index_sequence<ops...>)
 {
-    auto r = R<op_mal>::una[hoja_valor];
-    static_cast<void>(
-        ((op == ops ? (r = rutina_de<R, static_cast<e_operacion>(ops)>(k1, k2), true) : false) ||
-         ...));
-    return r;
+    using f_rutina = std::remove_cv_t<std::remove_reference_t<decltype(R<op_mal>::una[0])>>;
+    std::array<std::array<std::array<f_rutina, 4>, 4>, sizeof...(ops)> t{};
+    for (int k1 = 0; k1 < 4; k1++)
+        for (int k2 = 0; k2 < 4; k2++)
+            ((t[ops][k1][k2] = rutina_de<R, static_cast<e_operacion>(ops)>(k1, k2)), ...);
+    return t;
 }
 
 template <template <e_operacion> class R> auto rutina_de(e_operacion op, e_hoja k1, e_hoja k2)
 {
-    return rutina_de<R>(op, k1, k2, std::make_index_sequence<op_si>());
+    static constexpr auto tabla = tabla_de<R>(std::make_index_sequence<op_si>());
+    return tabla[op][k1][k2];
 }
 
 // Evaluates the formula whose evaluation form has root raiz for n values of

@@ -143,8 +143,12 @@ void valida_tabla(const function_name *tabla, size_t cuantos)
             termina();
         nombres.emplace_back(tabla[i].name);
     }
-    std::sort(nombres.begin(), nombres.end());
-    if (std::adjacent_find(nombres.begin(), nombres.end()) != nombres.end())
+    // Comparisons of the library's own, so that no instantiation of the
+    // standard library's templates leaves the shared library exported.
+    const auto antes = [](std::string_view a, std::string_view b) { return a < b; };
+    const auto igual = [](std::string_view a, std::string_view b) { return a == b; };
+    std::sort(nombres.begin(), nombres.end(), antes);
+    if (std::adjacent_find(nombres.begin(), nombres.end(), igual) != nombres.end())
         termina();
 }
 

@@ -69,7 +69,7 @@ bool es_blanco(char c) { return c == ' ' || c == '\t'; }
 // blanks and the sign when con_signo is false. Returns the characters
 // consumed, 0 when there is no digit. An exponent marker and its sign are
 // consumed even without digits, which then count for nothing.
-int lee_numero(const char *s, double *valor, bool con_signo)
+template <bool con_signo> int lee_numero(const char *s, double *valor)
 {
     int i = 0;
     while (con_signo && es_blanco(s[i]))
@@ -207,7 +207,7 @@ void parsea(const char *texto, e_tipo *tipo, double *valor, char *variable, char
         return;
     }
     *tipo = tipo_valor;
-    int leidos = lee_numero(copia + cursor, valor, true);
+    int leidos = lee_numero<true>(copia + cursor, valor);
     if (leidos > 0) {
         cursor += leidos;
         return;
@@ -245,7 +245,7 @@ s_token lee_token(const char *s, int i)
     if (int n = lee_operador_ancho(s + i, &t.operador); n > 0) {
         t.tipo = token_operador;
         t.fin = i + n;
-    } else if (int n = lee_numero(s + i, &t.valor, false); n > 0) {
+    } else if (int n = lee_numero<false>(s + i, &t.valor); n > 0) {
         t.tipo = token_numero;
         t.fin = i + n;
     } else if (empieza_nombre(s[i])) {

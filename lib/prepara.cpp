@@ -48,8 +48,7 @@ s_nodo *nuevo(s_preparacion &p, e_operacion op, s_operando u, s_operando v)
 {
     s_nodo *n = p.siguiente++;
     n->calcula = rutina_calculo(op, u.clase, v.clase);
-    n->llamada = nullptr;
-    n->forma = forma_de(op, u.clase, v.clase);
+    n->forma = static_cast<short>(forma_de(op, u.clase, v.clase));
     n->var1 = u.indice;
     n->var2 = v.indice;
     return n;
@@ -66,7 +65,7 @@ s_operando emite(s_preparacion &p, e_operacion op, s_operando u, s_operando v)
         n->hoja1 = u.nodo;
     else
         n->valor = v.clase == hoja_valor ? v.valor : u.valor;
-    n->libres = libres_de(u, v);
+    n->libres = static_cast<short>(libres_de(u, v));
     const bool hojas = !tiene_nodo(u.clase) && !tiene_nodo(v.clase);
     const bool simple = hojas && op != op_mal && op != op_numero && op != op_variable;
     return {simple ? hoja_simple : hoja_arbol, 0.0, n, 0, u.llama || v.llama};
@@ -169,11 +168,13 @@ s_operando prepara_si(s_preparacion &p, const s_arbol *const *args)
     const s_operando a = con_nodo(p, prepara(p, args[1]));
     const s_operando b = con_nodo(p, prepara(p, args[2]));
     const bool llama = a.llama || b.llama;
+    s_llamada *l = p.llamadas++;
+    *l = {nullptr, nullptr, 3, {c_nodo.nodo, a.nodo, b.nodo}};
     s_nodo *n = nuevo(p, op_si, a, b);
     n->bloque = rutina_bloque(op_si, hoja_arbol, hoja_arbol, llama);
-    n->condicion = c_nodo.nodo;
-    n->hoja1 = a.nodo;
-    n->libres = std::max({libres_de(c_nodo), libres_de(a) + 1, libres_de(b) + 2});
+    n->llamada = l;
+    n->libres =
+        static_cast<short>(std::max({libres_de(c_nodo), libres_de(a) + 1, libres_de(b) + 2}));
     return {hoja_arbol, 0.0, n, 0, c.llama || llama};
 }
 
@@ -213,9 +214,8 @@ s_operando prepara_usuario(s_preparacion &p, const s_arbol *a)
     }
     s_nodo *nodo = nuevo(p, op_llamada, ninguno, ultimo);
     nodo->bloque = rutina_bloque(op_llamada, hoja_arbol, hoja_arbol, true);
-    nodo->valor = 0.0;
     nodo->llamada = l;
-    nodo->libres = libres;
+    nodo->libres = static_cast<short>(libres);
     return {hoja_arbol, 0.0, nodo, 0, true};
 }
 
@@ -242,20 +242,19 @@ s_operando prepara(s_preparacion &p, const s_arbol *a)
     }
 }
 
-template <size_t... ops>
-double opera(e_operacion op, double p, double q, std::index_sequence<ops...>)
+template <e_operacion op> double opera_con(double p, double q) { return resultado<op>(p, q); }
+
+template <size_t... ops> constexpr auto operaciones_de(std::index_sequence<ops...>)
 {
-    double r = 0.0;
-    static_cast<void>(
-        ((op == ops ? (r = resultado<static_cast<e_operacion>(ops)>(p, q), true) : false) || ...));
-    return r;
+    return std::array<double (*)(double, double), sizeof...(ops)>{
+        opera_con<static_cast<e_operacion>(ops)>...};
 }
 
 } // namespace
 
 e_operacion operacion_de(f_matematica f)
 {
-    for (int op = op_sqrt; op < op_atan2; op++)
+    for (int op = op_sqrt; op <= op_tan; op++) // function_create's functions
         if (funcion_de(static_cast<e_operacion>(op)) == f)
             return static_cast<e_operacion>(op);
     return op_mal;
@@ -263,7 +262,8 @@ e_operacion operacion_de(f_matematica f)
 
 double opera(e_operacion op, double p, double q)
 {
-    return opera(op, p, q, std::make_index_sequence<op_si>());
+    static constexpr auto tabla = operaciones_de(std::make_index_sequence<op_si>());
+    return tabla[op](p, q);
 }
 
 void arbol_prepara(s_arbol *raiz)

@@ -44,6 +44,56 @@ bool es_salto(function_handle f, double x0, double y0, double x1, double y1, dou
     return true;
 }
 
+// Looking for a pole: the grid of points evaluated across an interval, and
+// how many times it is narrowed around the most extreme of them.
+constexpr int puntos_de_rejilla = 64;
+constexpr int acercamientos = 4;
+
+// Whether f has a pole between x0 and x1, in the direction signo (1 up, -1
+// down). A grid across the interval is evaluated, and the interval narrowed
+// to the two grid links beside the most extreme value, again and again. At
+// a pole that value grows faster at every narrowing, 32 times closer to the
+// pole each time; at a peak, a steep rise or an end of the range its growth
+// dies away.
+bool polo_entre(function_handle f, double x0, double x1, double signo)
+{
+    double x[puntos_de_rejilla + 1];
+    double anterior = -INFINITY; // the most extreme value so far, times signo
+    double subida_anterior = 0;
+    for (int vuelta = 0; vuelta < acercamientos; vuelta++) {
+        for (int k = 0; k <= puntos_de_rejilla; k++)
+            x[k] = x_de(x0, x1, static_cast<std::size_t>(k), puntos_de_rejilla);
+        double y[puntos_de_rejilla + 1];
+        function_calculate_many(x, y, puntos_de_rejilla + 1, f);
+        int mejor = -1;
+        for (int k = 0; k <= puntos_de_rejilla; k++)
+            if (!std::isnan(y[k]) && (mejor < 0 || signo * y[k] > signo * y[mejor]))
+                mejor = k;
+        if (mejor < 0)
+            return false;
+        const double valor = signo * y[mejor];
+        if (valor == INFINITY)
+            return true;
+        const double subida = valor - anterior;
+        if (vuelta >= 2 && !(subida > 2 * subida_anterior && subida_anterior > 0))
+            return false;
+        anterior = valor;
+        subida_anterior = vuelta == 0 ? 0 : subida;
+        const double nuevo0 = x[std::max(mejor - 1, 0)];
+        x1 = x[std::min(mejor + 1, puntos_de_rejilla)];
+        x0 = nuevo0;
+    }
+    return true;
+}
+
+// Whether f has a pole beside sample i, in the direction signo.
+bool polo_junto_a(function_handle f, const Muestreo &m, std::size_t i, double signo)
+{
+    const std::size_t n = m.y.size() - 1;
+    return polo_entre(f, x_de(m.desde, m.hasta, i == 0 ? 0 : i - 1, n),
+                      x_de(m.desde, m.hasta, std::min(i + 1, n), n), signo);
+}
+
 // Whether link i (sample i to i+1) deserves a closer look: it rises by a
 // visible step and against both neighbouring links, as across the pole of
 // tan(x), or much more steeply than they do, as across a jump. A smooth
@@ -117,6 +167,24 @@ Muestreo muestrea(function_handle f, double desde, double hasta, int columnas)
     Muestreo m{desde, hasta, columnas, valores_x(desde, hasta, columnas)};
     function_calculate_many(m.y.data(), m.y.data(), m.y.size(), f);
     return m;
+}
+
+Polos polos(function_handle f, const Muestreo &m)
+{
+    constexpr double valor_maximo = 1e300; // as the y range counts samples
+    std::size_t mayor = m.y.size();
+    std::size_t menor = m.y.size();
+    for (std::size_t i = 0; i < m.y.size(); i++) {
+        if (!(std::fabs(m.y[i]) <= valor_maximo))
+            continue;
+        if (mayor == m.y.size() || m.y[i] > m.y[mayor])
+            mayor = i;
+        if (menor == m.y.size() || m.y[i] < m.y[menor])
+            menor = i;
+    }
+    if (mayor == m.y.size())
+        return {false, false};
+    return {polo_junto_a(f, m, mayor, 1), polo_junto_a(f, m, menor, -1)};
 }
 
 std::vector<Tramo> tramos(function_handle f, const Muestreo &m, double salto_visible)

@@ -4,6 +4,7 @@
 #define FXPLOT_MUESTREO_H
 
 #include "funcion.h"
+#include "rango.h"
 
 #include <cstddef>
 #include <vector>
@@ -28,6 +29,13 @@ std::vector<double> valores_x(double desde, double hasta, int columnas);
 
 // Evaluates f, whose check reported nothing, at valores_x in one call.
 Muestreo muestrea(function_handle f, double desde, double hasta, int columnas);
+
+// Where the curve has a pole: beside its greatest sample, and beside its
+// least, f is asked on a grid of 65 points, narrowed four times around the
+// most extreme. At a pole that value grows faster at every narrowing, or is
+// infinite; at a peak, a jump, a steep rise or an end of the range its
+// growth dies away. At most 520 extra evaluations.
+Polos polos(function_handle f, const Muestreo &m);
 
 // A piece of curve inside one column: the samples desde..hasta joined one to
 // the next, whose values start at primero, end at ultimo and lie within

@@ -3,14 +3,29 @@
 #define FXPLOT_NUMERO_H
 
 #include <string>
+#include <vector>
 
-// At most this many characters, so that the terminal's margin fits any label.
-constexpr int largo_de_etiqueta = 8;
+// v with d significant digits: in plain notation ("2020", "-0.05") when its
+// power of ten is from -4 to 6, which the digits are widened to reach; with
+// an exponent otherwise ("1.5e+10"). No trailing zeros, no "-0".
+std::string con_digitos(double v, int d);
 
-// v with three significant digits, or fewer when that is too long.
-std::string etiqueta(double v);
+// The stretch of values a label stands for, such as a row of the picture.
+struct Intervalo {
+    double menor;
+    double mayor;
+};
 
-// v, a multiple of paso, with the digits that tell it from its neighbours.
-std::string etiqueta_de_marca(double v, double paso);
+// The labels of values read side by side, such as the ends of a range: at
+// least three significant digits, and as many more as it takes for each
+// label to differ from its neighbours wherever the values differ, and, when
+// dentro gives each value's interval, to name a number inside it.
+std::vector<std::string> etiquetas(const std::vector<double> &valores,
+                                   const std::vector<Intervalo> &dentro = {});
+
+// The same in the form of an SVG picture, where plain notation stops at a
+// power of ten of 6 or -4 as well and "2.5×10⁷" takes the place of an
+// exponent.
+std::vector<std::string> etiquetas_svg(const std::vector<double> &valores);
 
 #endif

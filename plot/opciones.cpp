@@ -7,27 +7,31 @@
 #include <getopt.h>
 
 const char *const texto_de_uso =
-    "Usage: fxplot [options] FORMULA\n"
-    "Draws f(x) for a formula in x, in the terminal or as an SVG picture.\n"
+    "Usage: fxplot [options] FORMULA...\n"
+    "Draws f(x) for up to 8 formulas in x, in the terminal or as an SVG picture.\n"
     "FORMULA '-' reads one line from standard input; put '--' before a\n"
     "formula that starts with '-'.\n"
     "\n"
-    "  --from A      the x range starts at A (default -10)\n"
-    "  --to B        the x range ends at B (default 10)\n"
-    "  --ymin C      the lowest y shown (default: automatic)\n"
-    "  --ymax D      the highest y shown (default: automatic)\n"
-    "  --width W     width in character cells, 30 to 1000\n"
-    "                (default: the terminal's width, else 80)\n"
-    "  --height H    height in character cells, 5 to 1000\n"
-    "                (default: the terminal's height less one line, else 24)\n"
-    "  --svg FILE    write an SVG picture to FILE ('-' for standard output)\n"
-    "  --ascii       draw with ASCII characters instead of Unicode braille\n"
-    "  --help        show this help and exit\n"
-    "  --version     show the version and exit\n";
+    "  --from A        the x range starts at A (default -10)\n"
+    "  --to B          the x range ends at B (default 10)\n"
+    "  --ymin C        the lowest y shown (default: automatic)\n"
+    "  --ymax D        the highest y shown (default: automatic)\n"
+    "  --set NAME=V    give the name NAME the value V in the formulas; repeatable\n"
+    "  --width W       width in character cells, 30 to 1000\n"
+    "                  (default: the terminal's width, else 80)\n"
+    "  --height H      height in character cells, 5 to 1000\n"
+    "                  (default: the terminal's height less one line, else 24)\n"
+    "  --svg FILE      write an SVG picture to FILE ('-' for standard output)\n"
+    "  --ascii         draw with ASCII characters instead of Unicode braille\n"
+    "                  (the default where the locale's character set is not UTF-8)\n"
+    "  --color WHEN    colour the curves: auto (on a terminal, unless NO_COLOR\n"
+    "                  is set), always or never\n"
+    "  -h, --help      show this help and exit\n"
+    "  --version       show the version and exit\n";
 
 namespace {
 
-enum Clave { desde = 1, hasta, ymin, ymax, ancho, alto, svg, ascii, ayuda, version };
+enum Clave { desde = 1, hasta, ymin, ymax, ancho, alto, svg, ascii, ayuda, version, set, color };
 
 const option opciones_largas[] = {{"from", required_argument, nullptr, desde},
                                   {"to", required_argument, nullptr, hasta},
@@ -39,6 +43,8 @@ const option opciones_largas[] = {{"from", required_argument, nullptr, desde},
                                   {"ascii", no_argument, nullptr, ascii},
                                   {"help", no_argument, nullptr, ayuda},
                                   {"version", no_argument, nullptr, version},
+                                  {"set", required_argument, nullptr, set},
+                                  {"color", required_argument, nullptr, color},
                                   {nullptr, 0, nullptr, 0}};
 
 std::string nombre_de(int clave)
@@ -49,15 +55,35 @@ std::string nombre_de(int clave)
     return "?";
 }
 
-// A number written in full and no larger than numero_maximo, or nothing.
-// The program never sets a locale, so strtod always reads a decimal point.
-std::optional<double> numero(const char *texto)
+bool es_digito(char c) { return c >= '0' && c <= '9'; }
+bool es_letra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+// Whether s, without blanks, reads "[sign]digits[.digits][e[sign]digits]";
+// the point may also lead or end the digits, as in formulas.
+bool forma_decimal(const std::string &s)
 {
-    char *fin = nullptr;
-    const double v = std::strtod(texto, &fin);
-    if (fin == texto || *fin != '\0' || !(std::fabs(v) <= numero_maximo))
-        return std::nullopt;
-    return v;
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        i++;
+    int digitos = 0;
+    bool punto = false;
+    for (; i < s.size() && (es_digito(s[i]) || (s[i] == '.' && !punto)); i++) {
+        punto = punto || s[i] == '.';
+        digitos += es_digito(s[i]);
+    }
+    if (digitos == 0)
+        return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        i++;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            i++;
+        const std::size_t inicio = i;
+        while (i < s.size() && es_digito(s[i]))
+            i++;
+        if (i == inicio)
+            return false;
+    }
+    return i == s.size();
 }
 
 std::optional<int> celdas(const char *texto, int minimo)
@@ -68,6 +94,51 @@ std::optional<int> celdas(const char *texto, int minimo)
     if (fin == texto || *fin != '\0' || errno == ERANGE || v < minimo || v > celdas_maximas)
         return std::nullopt;
     return static_cast<int>(v);
+}
+
+bool es_nombre(const std::string &s)
+{
+    if (s.empty() || !es_letra(s[0]))
+        return false;
+    for (char c : s)
+        if (!es_letra(c) && !es_digito(c))
+            return false;
+    return true;
+}
+
+// "NAME=VALUE" added to o's constants; returns what is wrong, or an empty text.
+std::string aplica_set(const std::string &valor, Opciones &o)
+{
+    const std::size_t igual = valor.find('=');
+    const std::string nombre = valor.substr(0, igual);
+    if (igual == std::string::npos || !es_nombre(nombre))
+        return "--set wants NAME=VALUE, a name of letters, digits and '_' that starts with a "
+               "letter or '_', not '" +
+               valor + "'";
+    if (nombre == "x")
+        return "--set cannot give x a value: x is the variable";
+    for (const Constante &c : o.constantes)
+        if (c.nombre == nombre)
+            return "--set gives " + nombre + " a value twice";
+    const std::optional<double> v = numero_decimal(valor.substr(igual + 1));
+    if (!v)
+        return "--set " + nombre + " wants a finite decimal number no larger than 1e300, not '" +
+               valor.substr(igual + 1) + "'";
+    o.constantes.push_back({nombre, *v});
+    return "";
+}
+
+std::string aplica_color(const std::string &valor, Opciones &o)
+{
+    if (valor == "auto")
+        o.color = Color::automatico;
+    else if (valor == "always")
+        o.color = Color::siempre;
+    else if (valor == "never")
+        o.color = Color::nunca;
+    else
+        return "--color wants auto, always or never, not '" + valor + "'";
+    return "";
 }
 
 // Applies one option to o; returns what is wrong, or an empty text.
@@ -84,12 +155,18 @@ std::string aplica(int clave, const char *valor, Opciones &o)
         return "";
     }
     if (clave == svg) {
+        if (*valor == '\0')
+            return "--svg wants a file name, or '-' for standard output, not an empty text";
         o.svg = valor;
         return "";
     }
-    const std::optional<double> v = numero(valor);
+    if (clave == set)
+        return aplica_set(valor, o);
+    if (clave == color)
+        return aplica_color(valor, o);
+    const std::optional<double> v = numero_decimal(valor);
     if (!v)
-        return nombre + " wants a finite number no larger than 1e300, not '" + valor + "'";
+        return nombre + " wants a finite decimal number no larger than 1e300, not '" + valor + "'";
     if (clave == desde)
         o.desde = *v;
     else if (clave == hasta)
@@ -102,10 +179,30 @@ std::string aplica(int clave, const char *valor, Opciones &o)
 // What is wrong with the ranges taken together, or an empty text.
 std::string revisa_rangos(const Opciones &o)
 {
-    if (!(o.desde < o.hasta))
+    if (o.desde == o.hasta)
         return "the x range is empty: --from must be below --to";
-    if (o.ymin && o.ymax && !(*o.ymin < *o.ymax))
+    if (o.desde > o.hasta)
+        return "the x range is reversed: --from must be below --to";
+    if (o.ymin && o.ymax && *o.ymin == *o.ymax)
         return "the y range is empty: --ymin must be below --ymax";
+    if (o.ymin && o.ymax && *o.ymin > *o.ymax)
+        return "the y range is reversed: --ymin must be below --ymax";
+    return "";
+}
+
+// What is wrong with the formulas taken together, or an empty text.
+std::string revisa_formulas(const std::vector<std::string> &formulas)
+{
+    if (formulas.empty())
+        return "no formula given";
+    if (formulas.size() > curvas_maximas)
+        return "at most " + std::to_string(curvas_maximas) + " formulas, not " +
+               std::to_string(formulas.size());
+    int entradas = 0;
+    for (const std::string &f : formulas)
+        entradas += f == "-";
+    if (entradas > 1)
+        return "'-' reads a formula from standard input once only";
     return "";
 }
 
@@ -113,14 +210,29 @@ Lectura falla(std::string error) { return Lectura{Orden::error, {}, std::move(er
 
 } // namespace
 
+std::optional<double> numero_decimal(const std::string &texto)
+{
+    const std::size_t inicio = texto.find_first_not_of(" \t");
+    if (inicio == std::string::npos)
+        return std::nullopt;
+    const std::string s = texto.substr(inicio, texto.find_last_not_of(" \t") + 1 - inicio);
+    if (!forma_decimal(s))
+        return std::nullopt;
+    // The program never sets LC_NUMERIC, so strtod always reads a decimal point.
+    const double v = std::strtod(s.c_str(), nullptr);
+    if (!(std::fabs(v) <= numero_maximo))
+        return std::nullopt;
+    return v;
+}
+
 Lectura lee_opciones(int argc, char **argv)
 {
     Lectura r{Orden::dibujar, {}, ""};
     opterr = 0; // the messages are ours, one line each
     optind = 1;
     int clave;
-    while ((clave = getopt_long(argc, argv, ":", opciones_largas, nullptr)) != -1) {
-        if (clave == '?' && optopt >= desde && optopt <= version)
+    while ((clave = getopt_long(argc, argv, ":h", opciones_largas, nullptr)) != -1) {
+        if (clave == '?' && optopt >= desde && optopt <= color)
             return falla(nombre_de(optopt) + " takes no value");
         if (clave == '?' && optopt != 0)
             return falla("unknown option '-" + std::string(1, static_cast<char>(optopt)) +
@@ -129,8 +241,8 @@ Lectura lee_opciones(int argc, char **argv)
             return falla("unknown or ambiguous option '" + std::string(argv[optind - 1]) + "'");
         if (clave == ':')
             return falla(nombre_de(optopt) + " needs a value");
-        if (clave == ayuda || clave == version)
-            return Lectura{clave == ayuda ? Orden::ayuda : Orden::version, {}, ""};
+        if (clave == ayuda || clave == 'h' || clave == version)
+            return Lectura{clave == version ? Orden::version : Orden::ayuda, {}, ""};
         if (clave == ascii) {
             r.opciones.ascii = true;
             continue;
@@ -138,12 +250,9 @@ Lectura lee_opciones(int argc, char **argv)
         if (std::string e = aplica(clave, optarg, r.opciones); !e.empty())
             return falla(e);
     }
-    if (optind == argc)
-        return falla("no formula given");
-    if (argc - optind > 1)
-        return falla("one formula only, but '" + std::string(argv[optind + 1]) +
-                     "' follows it (a formula holds no blanks)");
-    r.opciones.formula = argv[optind];
+    r.opciones.formulas.assign(argv + optind, argv + argc);
+    if (std::string e = revisa_formulas(r.opciones.formulas); !e.empty())
+        return falla(e);
     if (std::string e = revisa_rangos(r.opciones); !e.empty())
         return falla(e);
     return r;

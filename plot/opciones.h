@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The picture's size in character cells is bounded: a picture wider or
 // taller than this is a typing error, not a wish.
@@ -14,6 +15,17 @@ constexpr int celdas_maximas = 1000;
 // Ends of ranges are bounded too, so that their differences stay finite.
 constexpr double numero_maximo = 1e300;
 
+// One picture holds this many curves at most, each in a colour of its own.
+constexpr int curvas_maximas = 8;
+
+enum class Color { automatico, siempre, nunca };
+
+// A name given a value with --set.
+struct Constante {
+    std::string nombre;
+    double valor;
+};
+
 struct Opciones {
     double desde = -10;
     double hasta = 10;
@@ -23,7 +35,9 @@ struct Opciones {
     std::optional<int> alto;
     std::optional<std::string> svg; // a file name, "-" for standard output
     bool ascii = false;
-    std::string formula; // the text, or "-" to read it from standard input
+    Color color = Color::automatico;
+    std::vector<Constante> constantes;
+    std::vector<std::string> formulas; // each a text, or "-" to read it from standard input
 };
 
 enum class Orden { dibujar, ayuda, version, error };
@@ -36,6 +50,11 @@ struct Lectura {
 
 // Reads the command line with getopt_long; reports errors, never prints.
 Lectura lee_opciones(int argc, char **argv);
+
+// A decimal number as formulas write them, "[sign]digits[.digits][e[sign]digits]",
+// with blanks allowed around it, finite and no larger than numero_maximo in
+// size; or nothing.
+std::optional<double> numero_decimal(const std::string &texto);
 
 // The usage text printed by --help and after an error.
 extern const char *const texto_de_uso;

@@ -38,6 +38,20 @@ double percentil(std::vector<double> &v, double p)
     return v[static_cast<std::size_t>(k)];
 }
 
+// The narrowest stretch that holds a share 1 - 2 * cola of the samples v,
+// sorted: where a pole's tail is heavy, as that of tan(x)^2, this keeps to
+// the bulk of the curve better than the percentiles do.
+Rango mas_estrecho(const std::vector<double> &v)
+{
+    const auto k =
+        static_cast<std::size_t>(std::ceil((1 - 2 * cola) * static_cast<double>(v.size() - 1)));
+    Rango r{v.front(), v[k]};
+    for (std::size_t i = 0; i + k < v.size(); i++)
+        if (v[i + k] - v[i] < r.mayor - r.menor)
+            r = {v[i], v[i + k]};
+    return r;
+}
+
 // A range around a single value c, wide enough to read.
 Rango alrededor(double c)
 {
@@ -47,7 +61,7 @@ Rango alrededor(double c)
 
 } // namespace
 
-Rango rango_automatico(const std::vector<double> &y)
+Rango rango_automatico(const std::vector<double> &y, Polos polos)
 {
     double bajo = INFINITY;
     double alto = -INFINITY;
@@ -64,11 +78,20 @@ Rango rango_automatico(const std::vector<double> &y)
     std::vector<double> v = muestra_de(y, utiles);
     const double p_bajo = percentil(v, cola);
     const double p_alto = percentil(v, 1 - cola);
-    // A pole sends a few samples far away; the bulk of the curve stays
-    // between the percentiles, and that bulk is what is worth seeing.
+    // A pole sends a few samples far away; the bulk of the curve, 90 % of
+    // the samples, is what is worth seeing. Towards a pole on one side only,
+    // the other side keeps the curve's extreme.
     if (alto - bajo > dispersion_maxima * (p_alto - p_bajo)) {
-        bajo = p_bajo;
-        alto = p_alto;
+        if (polos.arriba && polos.abajo) {
+            std::sort(v.begin(), v.end());
+            const Rango r = mas_estrecho(v);
+            bajo = r.menor;
+            alto = r.mayor;
+        } else if (polos.arriba) {
+            alto = percentil(v, 1 - 2 * cola);
+        } else if (polos.abajo) {
+            bajo = percentil(v, 2 * cola);
+        }
     }
     const double altura = alto - bajo;
     if (altura <= 1e-12 * std::max(std::fabs(bajo), std::fabs(alto)))
@@ -76,11 +99,12 @@ Rango rango_automatico(const std::vector<double> &y)
     return {bajo - margen * altura, alto + margen * altura};
 }
 
-Rango rango_y(const std::vector<double> &y, std::optional<double> ymin, std::optional<double> ymax)
+Rango rango_y(const std::vector<double> &y, std::optional<double> ymin, std::optional<double> ymax,
+              Polos polos)
 {
     if (ymin && ymax)
         return {*ymin, *ymax};
-    Rango r = rango_automatico(y);
+    Rango r = rango_automatico(y, polos);
     if (ymin) {
         r.menor = *ymin;
         if (!(r.mayor > r.menor))

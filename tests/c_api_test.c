@@ -1,4 +1,5 @@
-/* The public header from C: compile, check, evaluate and free. */
+/* The public header from C: compile, check, evaluate and free, with x or
+ * with the caller's names. */
 #include "funcion.h"
 
 #include <stdio.h>
@@ -37,8 +38,36 @@ static void expect_value(const char *text, double x, double expected)
     }
 }
 
+static double times(const double *args, void *data) { return args[0] * *(const double *)data; }
+
+static void expect_names(void)
+{
+    double factor = 4.0;
+    const function_name names[] = {
+        {"u", FUNCTION_VARIABLE, 0.0, 0, NULL, NULL},
+        {"v", FUNCTION_VARIABLE, 0.0, 0, NULL, NULL},
+        {"half", FUNCTION_CONSTANT, 0.5, 0, NULL, NULL},
+        {"times", FUNCTION_CALLBACK, 0.0, 1, times, &factor},
+    };
+    function_handle h = function_create_names("times(u) - v*half + (u < v)", names, 4);
+    const double values[] = {1.5, 3.0};
+    const double us[] = {1.5, 0.0}, vs[] = {3.0, -2.0};
+    const double *columns[] = {us, vs};
+    double many[2];
+    reports[0] = '\0';
+    function_syntax_check(h, note);
+    function_calculate_many_values(columns, many, 2, h);
+    if (reports[0] != '\0' || function_calculate_values(values, h) != 5.5 || many[0] != 5.5 ||
+        many[1] != 1.0) {
+        printf("names: reports '%s', values %g %g\n", reports, many[0], many[1]);
+        failures++;
+    }
+    function_destroy(h);
+}
+
 int main(void)
 {
+    expect_names();
     expect_reports("x^2+1", "");
     expect_reports("", "Bad Tree@0;");
     expect_reports("2+*3", "Missing First Operator@2;");

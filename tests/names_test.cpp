@@ -321,7 +321,7 @@ TEST(NamesDeathTest, AWrongTableEndsTheProcess)
         {con("f", FUNCTION_CALLBACK, -1, siete)},
         {con("f", FUNCTION_CALLBACK, 9, siete)},
         {con("f", FUNCTION_CALLBACK, 1, nullptr)},
-        {con("v", static_cast<function_kind>(7), 0, nullptr)},
+        {con("v", static_cast<function_kind>(3), 0, nullptr)},
     };
     for (const auto &m : malas)
         EXPECT_EXIT(function_create_names("1", m.data(), m.size()), testing::ExitedWithCode(255),

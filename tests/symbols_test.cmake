@@ -8,7 +8,8 @@ foreach(linea ${lineas})
     list(APPEND simbolos ${simbolo})
 endforeach()
 list(SORT simbolos)
-set(esperados function_calculate function_calculate_many function_create function_destroy
+set(esperados function_calculate function_calculate_many function_calculate_many_values
+    function_calculate_values function_create function_create_names function_destroy
     function_syntax_check)
 if(NOT simbolos STREQUAL esperados)
     message(FATAL_ERROR "exported: ${simbolos}\nexpected: ${esperados}")

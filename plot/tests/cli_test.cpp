@@ -6,6 +6,7 @@
 // program; look at every one before committing it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,12 +37,38 @@ std::string contenido(std::FILE *f)
     return s;
 }
 
+// The environment of a run: the locale's LC_ALL, and NO_COLOR when given.
+struct Entorno {
+    std::string lc_all = "C.UTF-8";
+    const char *no_color = nullptr;
+};
+
+// The process's environment with LC_ALL and NO_COLOR as e says.
+std::vector<std::string> variables(const Entorno &e)
+{
+    std::vector<std::string> r;
+    for (char **v = environ; *v != nullptr; v++) {
+        const std::string s = *v;
+        if (s.rfind("LC_ALL=", 0) != 0 && s.rfind("NO_COLOR=", 0) != 0)
+            r.push_back(s);
+    }
+    r.push_back("LC_ALL=" + e.lc_all);
+    if (e.no_color != nullptr)
+        r.push_back(std::string("NO_COLOR=") + e.no_color);
+    return r;
+}
+
 // Runs fxplot with the arguments, the text as standard input, and its two
 // outputs in files, which cannot fill up as a pipe can; salida, when given,
 // replaces standard output (such as /dev/full).
 Salida ejecuta(const std::vector<std::string> &argumentos, const std::string &entrada = "",
-               const char *salida = nullptr)
+               const char *salida = nullptr, const Entorno &entorno = {})
 {
+    const std::vector<std::string> entorno_texto = variables(entorno);
+    std::vector<char *> envp;
+    for (const std::string &s : entorno_texto)
+        envp.push_back(const_cast<char *>(s.c_str()));
+    envp.push_back(nullptr);
     std::FILE *in = std::tmpfile();
     std::FILE *out = std::tmpfile();
     std::FILE *err = std::tmpfile();
@@ -57,7 +84,7 @@ Salida ejecuta(const std::vector<std::string> &argumentos, const std::string &en
         for (const std::string &a : argumentos)
             argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
-        execv(FXPLOT_PATH, argv.data());
+        execve(FXPLOT_PATH, argv.data(), envp.data());
         _exit(127);
     }
     int estado = 0;
@@ -136,7 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A flat curve in the middle of a range around it.
         Dibujo{"constant", {"2.5"}},
         // A fixed range the curve leaves at both ends.
-        Dibujo{"fixed_range", {"--ymin", "-4", "--ymax", "4", "--from", "-8", "x"}}),
+        Dibujo{"fixed_range", {"--ymin", "-4", "--ymax", "4", "--from", "-8", "x"}},
+        // The axis of y = 0 in the bottom row, labelled 0 there.
+        Dibujo{"x_squared", {"x^2"}},
+        // Growth to an end of the range, shown whole; the bowls between the
+        // poles of tan(x)^2 with most of the height.
+        Dibujo{"x_to_the_x", {"x^x"}}, Dibujo{"tan_squared", {"tan(x)^2"}},
+        // Several curves under their legend.
+        Dibujo{"three_curves", {"sin(x)", "cos(x)", "x/3"}},
+        Dibujo{"three_curves_ascii", {"--ascii", "sin(x)", "cos(x)", "x/3"}}),
     [](const testing::TestParamInfo<Dibujo> &info) { return info.param.nombre; });
 
 // fxcalc's error block, byte for byte.
@@ -165,24 +200,45 @@ TEST_P(BadFormula, PrintsFxcalcsBlocksAndExits255)
     EXPECT_EQ(s.estado, 255);
 }
 
+// The blocks come in the order of their positions in the text, one for each
+// position, the first reported there, at most five; the first line is
+// marked as fxplot's.
 INSTANTIATE_TEST_SUITE_P(
     Blocks, BadFormula,
     testing::Values(
-        FormulaMala{"TwoErrors",
-                    {"sinx"},
-                    "",
-                    bloque("Missing Operator", "sinx", 3) + bloque("Missing Argument", "sinx", 0)},
+        FormulaMala{"UnknownName", {"sinx"}, "", "fxplot: " + bloque("Unknown Name", "sinx", 0)},
         FormulaMala{"CaretUnderTheOperator",
                     {"--svg", "-", "2+*3"},
                     "",
-                    bloque("Missing First Operator", "2+*3", 2)},
-        FormulaMala{"Empty", {""}, "", bloque("Bad Tree", "", 0)},
+                    "fxplot: " + bloque("Missing Second Operator", "2+*3", 1)},
+        FormulaMala{"Empty", {""}, "", "fxplot: " + bloque("Bad Tree", "", 0)},
         FormulaMala{"FromStandardInput",
                     {"-"},
-                    "2 + 3\r\nx\n",
-                    bloque("Unknow Function", "2 + 3", 1) + bloque("Missing Operator", "2 + 3", 1) +
-                        bloque("Missing Argument", "2 + 3", 1)},
-        FormulaMala{"EmptyStandardInput", {"-"}, "", bloque("Bad Tree", "", 0)}),
+                    "2 + * 3\r\nx\n",
+                    "fxplot: " + bloque("Missing Second Operator", "2 + * 3", 2)},
+        FormulaMala{"EmptyStandardInput", {"-"}, "", "fxplot: " + bloque("Bad Tree", "", 0)},
+        FormulaMala{"InTheOrderOfTheText",
+                    {"sin(x, *3, x+)"},
+                    "",
+                    "fxplot: " + bloque("Wrong Number Of Arguments", "sin(x, *3, x+)", 0) +
+                        bloque("Missing First Operator", "sin(x, *3, x+)", 7) +
+                        bloque("Missing Second Operator", "sin(x, *3, x+)", 12)},
+        FormulaMala{"AtMostFive",
+                    {std::string(20, '*')},
+                    "",
+                    "fxplot: " + bloque("Missing First Operator", std::string(20, '*'), 0) +
+                        bloque("Missing Second Operator", std::string(20, '*'), 1) +
+                        bloque("Missing Second Operator", std::string(20, '*'), 2) +
+                        bloque("Missing Second Operator", std::string(20, '*'), 3) +
+                        bloque("Missing Second Operator", std::string(20, '*'), 4) +
+                        "fxplot: 15 more positions with errors\n"},
+        // Each formula's blocks, in the order of the formulas.
+        FormulaMala{"OfEachFormula",
+                    {"x", "2+*3", ")("},
+                    "",
+                    "fxplot: " + bloque("Missing Second Operator", "2+*3", 1) +
+                        "fxplot: " + bloque("Unmatched Parenthesis", ")(", 0) +
+                        bloque("Missing Operator", ")(", 1)}),
     [](const testing::TestParamInfo<FormulaMala> &info) { return info.param.nombre; });
 
 std::string suma_de_x(int veces)
@@ -233,7 +289,7 @@ TEST_P(Usage, SaysWhatIsWrongThenShowsTheUsageAndExits2)
     const Salida s = ejecuta(GetParam().argumentos);
     const std::string primera = "fxplot: " + GetParam().error + "\n";
     EXPECT_EQ(s.err.substr(0, primera.size()), primera);
-    EXPECT_EQ(s.err.substr(primera.size(), 31), "Usage: fxplot [options] FORMULA");
+    EXPECT_EQ(s.err.substr(primera.size(), 34), "Usage: fxplot [options] FORMULA...");
     EXPECT_EQ(s.out, "");
     EXPECT_EQ(s.estado, 2);
 }
@@ -243,31 +299,40 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Uso{"XRangeBackwards",
             {"--from", "5", "--to", "1", "x"},
-            "the x range is empty: --from must be below --to"},
+            "the x range is reversed: --from must be below --to"},
+        Uso{"XRangeBackwardsByLittle",
+            {"--from", "1.5", "--to", "1", "x"},
+            "the x range is reversed: --from must be below --to"},
+        Uso{"XRangeBackwardsBothSigns",
+            {"--from", "10", "--to", "-10", "x"},
+            "the x range is reversed: --from must be below --to"},
         Uso{"XRangeEmpty",
             {"--from", "3", "--to", "3", "x"},
             "the x range is empty: --from must be below --to"},
         Uso{"YRangeBackwards",
             {"--ymin", "1", "--ymax", "-1", "x"},
+            "the y range is reversed: --ymin must be below --ymax"},
+        Uso{"YRangeEmpty",
+            {"--ymin", "2", "--ymax", "2", "x"},
             "the y range is empty: --ymin must be below --ymax"},
         Uso{"FromNotANumber",
             {"--from", "abc", "x"},
-            "--from wants a finite number no larger than 1e300, not 'abc'"},
+            "--from wants a finite decimal number no larger than 1e300, not 'abc'"},
         Uso{"ToTrailingJunk",
             {"--to", "1.5x", "x"},
-            "--to wants a finite number no larger than 1e300, not '1.5x'"},
+            "--to wants a finite decimal number no larger than 1e300, not '1.5x'"},
         Uso{"YminInfinite",
             {"--ymin", "inf", "x"},
-            "--ymin wants a finite number no larger than 1e300, not 'inf'"},
+            "--ymin wants a finite decimal number no larger than 1e300, not 'inf'"},
         Uso{"YmaxNan",
             {"--ymax", "nan", "x"},
-            "--ymax wants a finite number no larger than 1e300, not 'nan'"},
+            "--ymax wants a finite decimal number no larger than 1e300, not 'nan'"},
         Uso{"ToTooLarge",
             {"--to", "1e301", "x"},
-            "--to wants a finite number no larger than 1e300, not '1e301'"},
+            "--to wants a finite decimal number no larger than 1e300, not '1e301'"},
         Uso{"FromEmpty",
             {"--from", "", "x"},
-            "--from wants a finite number no larger than 1e300, not ''"},
+            "--from wants a finite decimal number no larger than 1e300, not ''"},
         Uso{"WidthTooLarge",
             {"--width", "1001", "x"},
             "--width wants a whole number of cells from 30 to 1000, not '1001'"},
@@ -291,18 +356,60 @@ INSTANTIATE_TEST_SUITE_P(
             "unknown option '-x' (put '--' before a formula that starts with '-')"},
         Uso{"MissingValue", {"x", "--from"}, "--from needs a value"},
         Uso{"NoFormula", {}, "no formula given"},
-        Uso{"TwoFormulas",
-            {"2", "+", "3"},
-            "one formula only, but '+' follows it (a formula holds no blanks)"}),
+        Uso{"NineFormulas",
+            {"x", "x", "x", "x", "x", "x", "x", "x", "x"},
+            "at most 8 formulas, not 9"},
+        Uso{"StandardInputTwice",
+            {"-", "x", "-"},
+            "'-' reads a formula from standard input once only"},
+        // Formulas take decimal numbers only, and so do the options.
+        Uso{"FromHexadecimal",
+            {"--from", "0x10", "x"},
+            "--from wants a finite decimal number no larger than 1e300, not '0x10'"},
+        Uso{"ToInfinityWord",
+            {"--to", "infinity", "x"},
+            "--to wants a finite decimal number no larger than 1e300, not 'infinity'"},
+        Uso{"ExponentWithoutDigits",
+            {"--to", "1e", "x"},
+            "--to wants a finite decimal number no larger than 1e300, not '1e'"},
+        Uso{"BlankInside",
+            {"--to", "1 0", "x"},
+            "--to wants a finite decimal number no larger than 1e300, not '1 0'"},
+        Uso{"OnlyBlanks",
+            {"--ymin", "  ", "x"},
+            "--ymin wants a finite decimal number no larger than 1e300, not '  '"},
+        Uso{"SvgEmptyName",
+            {"--svg", "", "x"},
+            "--svg wants a file name, or '-' for standard output, not an empty text"},
+        Uso{"ColorUnknown",
+            {"--color=sometimes", "x"},
+            "--color wants auto, always or never, not 'sometimes'"},
+        Uso{"SetWithoutValue",
+            {"--set", "a", "x"},
+            "--set wants NAME=VALUE, a name of letters, digits and '_' that starts with a letter "
+            "or '_', not 'a'"},
+        Uso{"SetBadName",
+            {"--set", "2a=1", "x"},
+            "--set wants NAME=VALUE, a name of letters, digits and '_' that starts with a letter "
+            "or '_', not '2a=1'"},
+        Uso{"SetTheVariable",
+            {"--set", "x=1", "x"},
+            "--set cannot give x a value: x is the variable"},
+        Uso{"SetTwice", {"--set", "a=1", "--set", "a=2", "x"}, "--set gives a a value twice"},
+        Uso{"SetBadValue",
+            {"--set", "a=0x1", "x"},
+            "--set a wants a finite decimal number no larger than 1e300, not '0x1'"}),
     [](const testing::TestParamInfo<Uso> &info) { return info.param.nombre; });
 
 TEST(Program, HelpAndVersionGoToStandardOutput)
 {
-    const Salida ayuda = ejecuta({"--help"});
-    EXPECT_EQ(ayuda.estado, 0);
-    EXPECT_EQ(ayuda.out.rfind("Usage: fxplot [options] FORMULA\n", 0), 0u) << ayuda.out;
-    EXPECT_NE(ayuda.out.find("--ascii"), std::string::npos);
-    EXPECT_EQ(ayuda.err, "");
+    for (const char *opcion : {"--help", "-h"}) {
+        const Salida ayuda = ejecuta({opcion});
+        EXPECT_EQ(ayuda.estado, 0) << opcion;
+        EXPECT_EQ(ayuda.out.rfind("Usage: fxplot [options] FORMULA...\n", 0), 0u) << ayuda.out;
+        EXPECT_NE(ayuda.out.find("--ascii"), std::string::npos);
+        EXPECT_EQ(ayuda.err, "");
+    }
     const Salida version = ejecuta({"x", "--version"});
     EXPECT_EQ(version.estado, 0);
     EXPECT_EQ(version.out, "fxplot " FXPLOT_VERSION "\n");
@@ -355,6 +462,317 @@ TEST(Program, ReportsAFailedWrite)
     const Salida lleno = ejecuta({"x"}, "", "/dev/full");
     EXPECT_EQ(lleno.estado, 1);
     EXPECT_EQ(lleno.err, "fxplot: cannot write to standard output: No space left on device\n");
+}
+
+std::vector<std::string> lineas(const std::string &s)
+{
+    std::vector<std::string> r;
+    std::istringstream in(s);
+    for (std::string l; std::getline(in, l);)
+        r.push_back(l);
+    return r;
+}
+
+// The first word of a line, such as a y label.
+std::string primera_palabra(const std::string &linea)
+{
+    const std::size_t inicio = linea.find_first_not_of(' ');
+    if (inicio == std::string::npos)
+        return "";
+    return linea.substr(inicio, linea.find(' ', inicio) - inicio);
+}
+
+// The words of a line, such as the x labels.
+std::vector<std::string> palabras(const std::string &linea)
+{
+    std::vector<std::string> r;
+    std::istringstream in(linea);
+    for (std::string p; in >> p;)
+        r.push_back(p);
+    return r;
+}
+
+bool es_numero(const std::string &s)
+{
+    char *fin = nullptr;
+    std::strtod(s.c_str(), &fin);
+    return !s.empty() && *fin == '\0';
+}
+
+// The lines that draw the y = 0 axis: a run of its glyph that is no border,
+// whose corners are the first thing on their line.
+std::vector<std::string> lineas_del_eje(const std::string &dibujo)
+{
+    std::vector<std::string> r;
+    for (const std::string &l : lineas(dibujo)) {
+        const std::string p = primera_palabra(l);
+        const bool borde = p.rfind("┌", 0) == 0 || p.rfind("└", 0) == 0 || p.rfind("+", 0) == 0;
+        if (!borde && (l.find("───") != std::string::npos || l.find("---") != std::string::npos))
+            r.push_back(l);
+    }
+    return r;
+}
+
+// Where y = 0 falls in the top or the bottom row, that row's label is 0.
+TEST(Labels, TheAxisOfZeroIsLabelledZero)
+{
+    const std::vector<std::vector<std::string>> casos{
+        {"x^2"},
+        {"abs(x)"},
+        {"sqrt(x)"},
+        {"exp(x)"},
+        {"--", "-exp(-x*x/2)"},
+        {"--ascii", "--width", "60", "--height", "15", "exp(-x*x/2)"},
+        {"--width", "40", "--height", "12", "--ymin", "0", "x"},
+    };
+    for (const std::vector<std::string> &argumentos : casos) {
+        const Salida s = ejecuta(argumentos);
+        ASSERT_EQ(s.estado, 0) << argumentos.back() << s.err;
+        const std::vector<std::string> eje = lineas_del_eje(s.out);
+        ASSERT_EQ(eje.size(), 1u) << argumentos.back() << "\n" << s.out;
+        EXPECT_EQ(primera_palabra(eje[0]), "0") << argumentos.back() << "\n" << s.out;
+    }
+}
+
+// With the y range fixed, the rows' values are known: the frame's top border
+// is line 0, then filas rows each (ymax - ymin) / filas high. A label at an
+// end of the range may round outwards by a quarter of a row.
+TEST(Labels, EachNamesAValueOfItsRow)
+{
+    struct Caso {
+        double ymin, ymax;
+        std::string formula;
+    };
+    const Caso casos[] = {
+        {-5, 105, "x^2"},        {2020, 2026, "x+2023"},       {1000.5, 1003.7, "x+1002"},
+        {-1, 1.0000001, "x/10"}, {-0.05, 1.05, "exp(-x*x/2)"}, {-1e-7, 3e-7, "x*1e-8"}};
+    for (const Caso &k : casos) {
+        const auto texto = [](double v) {
+            char t[32];
+            std::snprintf(t, sizeof t, "%.17g", v);
+            return std::string(t);
+        };
+        const int alto = 12, filas = alto - 3;
+        const Salida s = ejecuta({"--width", "40", "--height", std::to_string(alto), "--ymin",
+                                  texto(k.ymin), "--ymax", texto(k.ymax), k.formula});
+        ASSERT_EQ(s.estado, 0) << s.err;
+        const std::vector<std::string> l = lineas(s.out);
+        ASSERT_EQ(l.size(), static_cast<std::size_t>(alto));
+        const double h = (k.ymax - k.ymin) / filas;
+        int rotulos = 0;
+        for (int r = 0; r < filas; r++) {
+            const std::string p = primera_palabra(l[static_cast<std::size_t>(r + 1)]);
+            if (!es_numero(p))
+                continue;
+            rotulos++;
+            const double v = std::strtod(p.c_str(), nullptr);
+            const double alto_fila = k.ymax - r * h + (r == 0 ? h / 4 : 0);
+            const double bajo_fila = k.ymax - (r + 1) * h - (r == filas - 1 ? h / 4 : 0);
+            EXPECT_GE(v, bajo_fila - 1e-9 * h) << k.formula << " row " << r << ": " << p;
+            EXPECT_LE(v, alto_fila + 1e-9 * h) << k.formula << " row " << r << ": " << p;
+        }
+        EXPECT_GE(rotulos, 2) << s.out;
+    }
+}
+
+// The ends of the x range under the frame, told apart, in plain notation
+// where it fits; the y labels likewise.
+TEST(Labels, TellTheEndsApart)
+{
+    struct Caso {
+        std::vector<std::string> argumentos;
+        std::string izquierda, derecha;
+    };
+    const Caso casos[] = {
+        {{"--from", "2020", "--to", "2026", "x"}, "2020", "2026"},
+        {{"--from", "1", "--to", "1.0000001", "x"}, "1", "1.0000001"},
+        {{"--to", "12345", "x"}, "-10", "12345"},
+        {{"--from", "-0.001", "--to", "0.002", "x"}, "-0.001", "0.002"},
+        {{"--from", "1e20", "--to", "3e20", "x"}, "1e+20", "3e+20"},
+        {{"--from", "-1234567", "--to", "1234567", "x"}, "-1234567", "1234567"},
+    };
+    for (const Caso &k : casos) {
+        std::vector<std::string> argumentos{"--width", "60", "--height", "10"};
+        argumentos.insert(argumentos.end(), k.argumentos.begin(), k.argumentos.end());
+        const Salida s = ejecuta(argumentos);
+        ASSERT_EQ(s.estado, 0) << s.err;
+        const std::vector<std::string> l = lineas(s.out);
+        const std::vector<std::string> x = palabras(l.back());
+        ASSERT_GE(x.size(), 2u) << s.out;
+        EXPECT_EQ(x.front(), k.izquierda) << s.out;
+        EXPECT_EQ(x.back(), k.derecha) << s.out;
+        // y = x: the y labels at the top and the bottom differ too.
+        const std::string arriba = primera_palabra(l[1]), abajo = primera_palabra(l[l.size() - 3]);
+        EXPECT_NE(arriba, abajo) << s.out;
+    }
+}
+
+// A formula with no value anywhere in the range draws nothing, and says so.
+TEST(Program, RefusesACurveWithNoValueInTheRange)
+{
+    const std::string ruta = testing::TempDir() + "fxplot_vacio.svg";
+    const std::vector<std::vector<std::string>> casos{
+        {"sqrt(-1-x^2)"},
+        {"--from", "-10", "--to", "-1", "sqrt(x)"},
+        {"--svg", ruta, "log(-1-x*x)"},
+        {"sin(x)", "sqrt(-1-x^2)"},
+    };
+    for (const std::vector<std::string> &argumentos : casos) {
+        std::remove(ruta.c_str());
+        const Salida s = ejecuta(argumentos);
+        EXPECT_EQ(s.estado, 1) << argumentos.back();
+        EXPECT_EQ(s.out, "");
+        EXPECT_NE(s.err.find("fxplot: " + argumentos.back() + " has no finite value for x from"),
+                  std::string::npos)
+            << s.err;
+        EXPECT_FALSE(std::ifstream(ruta).good()) << "an SVG file was written";
+    }
+}
+
+// Growth that is no pole is shown whole: x^x reaches 1e10 at x = 10, and the
+// range reaches it with nothing left out. Between the poles of tan(x)^2 the
+// curve keeps most of the height.
+TEST(AutomaticRange, ShowsContinuousGrowthWholeAndPolesByTheirBulk)
+{
+    const Salida xx = ejecuta({"--width", "60", "--height", "15", "x^x"});
+    ASSERT_EQ(xx.estado, 0);
+    const std::vector<std::string> l = lineas(xx.out);
+    EXPECT_GE(std::strtod(primera_palabra(l[1]).c_str(), nullptr), 1e10) << xx.out;
+    EXPECT_EQ(xx.out.find("↑"), std::string::npos) << xx.out;
+    const Salida tan2 = ejecuta({"--width", "60", "--height", "15", "tan(x)^2"});
+    ASSERT_EQ(tan2.estado, 0);
+    const double arriba = std::strtod(primera_palabra(lineas(tan2.out)[1]).c_str(), nullptr);
+    EXPECT_GT(arriba, 5) << tan2.out;
+    EXPECT_LT(arriba, 50) << tan2.out;
+    EXPECT_NE(tan2.out.find("↑"), std::string::npos) << tan2.out;
+}
+
+bool solo_ascii(const std::string &s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+TEST(Program, DrawsBrailleOnlyWhereTheLocaleIsUtf8)
+{
+    for (const char *local : {"C", "POSIX", "de_DE.ISO-8859-1"}) {
+        const Salida s = ejecuta({"--width", "40", "--height", "8", "x", "0-x"}, "", nullptr,
+                                 Entorno{local, nullptr});
+        ASSERT_EQ(s.estado, 0) << local;
+        EXPECT_TRUE(solo_ascii(s.out)) << local << "\n" << s.out;
+        EXPECT_EQ(s.out, ejecuta({"--ascii", "--width", "40", "--height", "8", "x", "0-x"}).out);
+    }
+    const Salida utf8 =
+        ejecuta({"--width", "40", "--height", "8", "x"}, "", nullptr, Entorno{"C.UTF-8", nullptr});
+    EXPECT_NE(utf8.out.find("⠁"), std::string::npos) << utf8.out;
+    // An SVG picture is UTF-8 whatever the locale.
+    EXPECT_EQ(ejecuta({"--svg", "-", "x"}, "", nullptr, Entorno{"C", nullptr}).out,
+              ejecuta({"--svg", "-", "x"}).out);
+}
+
+// Blanks around a number count for nothing, on either side.
+TEST(Program, ReadsNumbersWithBlanksAroundThem)
+{
+    const Salida sin = ejecuta({"--width", "40", "--height", "8", "--from", "-5", "x"});
+    ASSERT_EQ(sin.estado, 0);
+    for (const char *desde : {" -5", "-5 ", "  -5\t", "-5.", "-5e0", "-.5e1"}) {
+        const Salida s = ejecuta({"--width", "40", "--height", "8", "--from", desde, "x"});
+        EXPECT_EQ(s.estado, 0) << "'" << desde << "' " << s.err;
+        EXPECT_EQ(s.out, sin.out) << "'" << desde << "'";
+    }
+}
+
+bool tiene_color(const std::string &s) { return s.find("\x1b[") != std::string::npos; }
+
+TEST(Color, OnlyWhenAskedOrOnATerminal)
+{
+    const std::vector<std::string> tamano{"--width", "40", "--height", "8"};
+    const auto con = [&](std::vector<std::string> resto) {
+        resto.insert(resto.begin(), tamano.begin(), tamano.end());
+        return resto;
+    };
+    const Salida siempre = ejecuta(con({"--color=always", "x", "0-x"}));
+    EXPECT_NE(siempre.out.find("\x1b[34m"), std::string::npos) << siempre.out;
+    EXPECT_NE(siempre.out.find("\x1b[31m"), std::string::npos) << siempre.out;
+    // NO_COLOR counts only where colour is automatic.
+    EXPECT_EQ(ejecuta(con({"--color=always", "x", "0-x"}), "", nullptr, {"C.UTF-8", "1"}).out,
+              siempre.out);
+    const Salida nunca = ejecuta(con({"--color", "never", "x", "0-x"}));
+    const Salida automatico = ejecuta(con({"x", "0-x"})); // standard output is a file
+    EXPECT_FALSE(tiene_color(nunca.out)) << nunca.out;
+    EXPECT_EQ(automatico.out, nunca.out);
+    EXPECT_EQ(ejecuta(con({"--color=auto", "x", "0-x"})).out, nunca.out);
+    // Without the colour codes, the same picture.
+    std::string limpio;
+    for (std::size_t i = 0; i < siempre.out.size(); i++) {
+        if (siempre.out[i] == '\x1b')
+            i = siempre.out.find('m', i);
+        else
+            limpio += siempre.out[i];
+    }
+    EXPECT_EQ(limpio, nunca.out);
+}
+
+// The curves are drawn in order: where two curves share cells, the later
+// one's colour shows.
+TEST(Color, TheLaterCurveColoursASharedCell)
+{
+    const Salida s = ejecuta({"--width", "40", "--height", "8", "--color=always", "x", "x"});
+    ASSERT_EQ(s.estado, 0);
+    const std::string dibujo = s.out.substr(s.out.find('\n') + 1); // after the legend
+    EXPECT_EQ(dibujo.find("\x1b[34m"), std::string::npos) << s.out;
+    EXPECT_NE(dibujo.find("\x1b[31m"), std::string::npos) << s.out;
+}
+
+// One y range covers all the curves.
+TEST(SeveralCurves, ShareOneRangeThatCoversThemAll)
+{
+    const Salida s = ejecuta({"--width", "50", "--height", "12", "sin(x)", "10*cos(x)"});
+    ASSERT_EQ(s.estado, 0) << s.err;
+    const std::vector<std::string> l = lineas(s.out);
+    ASSERT_EQ(l.size(), 12u);
+    EXPECT_EQ(palabras(l[0]), (std::vector<std::string>{"──", "sin(x)", "──", "10*cos(x)"}));
+    EXPECT_GE(std::strtod(primera_palabra(l[2]).c_str(), nullptr), 10) << s.out;
+    EXPECT_LE(std::strtod(primera_palabra(l[9]).c_str(), nullptr), -10) << s.out;
+}
+
+// The legend stays within the width, cutting formulas short.
+TEST(SeveralCurves, LegendFitsTheWidth)
+{
+    const std::string larga = "x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x";
+    const Salida s = ejecuta({"--width", "40", "--height", "8", larga, "sin(x)", larga});
+    ASSERT_EQ(s.estado, 0) << s.err;
+    for (int w : anchos(s.out))
+        EXPECT_LE(w, 40) << s.out;
+    EXPECT_NE(lineas(s.out)[0].find("…"), std::string::npos) << s.out;
+}
+
+// The wider language, and constants given with --set: the same picture as
+// the formula with their values written in.
+TEST(Language, TakesNamesBlanksAndConstants)
+{
+    const std::vector<std::string> tamano{"--width", "50", "--height", "10"};
+    const auto dibujo = [&](std::vector<std::string> resto) {
+        resto.insert(resto.begin(), tamano.begin(), tamano.end());
+        const Salida s = ejecuta(resto);
+        EXPECT_EQ(s.estado, 0) << resto.back() << s.err;
+        return s.out;
+    };
+    struct Par {
+        std::vector<std::string> con_nombres;
+        std::vector<std::string> escrita;
+    };
+    const Par pares[] = {
+        {{"--set", "a=2", "--set", "b=0.5", "a*sin(b*x)"}, {"2*sin(0.5*x)"}},
+        {{"--set", "pi=3", "pi*x"}, {"3*x"}}, // the caller's names come first
+        {{"--set", "k_2= -1.5e1 ", "x+k_2"}, {"x+-15"}},
+        {{"sin( x ) * 2"}, {"sin(x)*2"}},
+        {{"if(x<0, -x, x^2)"}, {"abs(x)*(x<0)+x^2*(x>=0)"}},
+    };
+    for (const Par &p : pares)
+        EXPECT_EQ(dibujo(p.con_nombres), dibujo(p.escrita)) << p.con_nombres.back();
+    const Salida desconocido = ejecuta({"--set", "a=1", "b*x"});
+    EXPECT_EQ(desconocido.estado, 255);
+    EXPECT_EQ(desconocido.err, "fxplot: " + bloque("Unknown Name", "b*x", 0));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -162,6 +163,119 @@ TEST(Sampling, PiecesFollowTheSamplesInOrder)
             EXPECT_LE(t.menor, c.m.y[i]);
             EXPECT_GE(t.mayor, c.m.y[i]);
         }
+    }
+}
+
+// The links, sample i to i + 1 between two finite samples, that no piece
+// joins: the breaks of the curve.
+std::vector<std::size_t> cortes(const Curva &c)
+{
+    std::vector<char> unido(c.m.y.size(), 0);
+    for (const Tramo &t : c.tramos)
+        for (std::size_t i = t.desde; i < t.hasta; i++)
+            unido[i] = 1;
+    std::vector<std::size_t> r;
+    for (std::size_t i = 0; i + 1 < c.m.y.size(); i++)
+        if (!unido[i] && std::isfinite(c.m.y[i]) && std::isfinite(c.m.y[i + 1]))
+            r.push_back(i);
+    return r;
+}
+
+// Poles and jumps break the curve at the link that holds them, and nowhere
+// else; steep but continuous rises never break it.
+TEST(Sampling, BreaksAtLeapsOnlyAsATableOfKnownCurvesSays)
+{
+    constexpr double pi = 3.14159265358979323846;
+    struct Caso {
+        const char *formula;
+        double desde, hasta;
+        std::vector<double> saltos; // the x of every pole and jump
+    };
+    const Caso casos[] = {
+        {"1/(x-0.3)", -1, 2, {0.3}},
+        {"tan(x)", -5, 5, {-3 * pi / 2, -pi / 2, pi / 2, 3 * pi / 2}},
+        {"abs(x-0.3)/(x-0.3)", -1, 2, {0.3}},
+        {"abs(x-0.3)/(x-0.3)*0.5+x", -1, 2, {0.3}},
+        // A jump six times the steps of the steep line it sits on.
+        {"abs(x-0.3)/(x-0.3)*0.235+100*x", -1, 2, {0.3}},
+        {"0-1/(x+0.56)", -1, 2, {-0.56}},
+        {"tanh(20000*x)", -1, 2, {}},
+        {"x/sqrt(x*x+1e-12)", -1, 2, {}},
+        {"tanh(200*x)", -1, 2, {}},
+        {"exp(20*x)", -1, 1, {}},
+        {"x^3*1000", -1, 2, {}},
+        {"sin(x)", -10, 10, {}},
+    };
+    for (const Caso &k : casos) {
+        const Curva c = curva(k.formula, k.desde, k.hasta);
+        const std::size_t n = c.m.y.size() - 1;
+        std::vector<std::size_t> esperados;
+        for (double x : k.saltos)
+            esperados.push_back(static_cast<std::size_t>((x - k.desde) / (k.hasta - k.desde) * n));
+        EXPECT_EQ(cortes(c), esperados) << k.formula;
+    }
+}
+
+// Each piece's envelope is that of its samples, breaks or not.
+TEST(Sampling, PiecesSpanTheirSamplesExactly)
+{
+    for (const char *formula : {"1/(x-0.3)", "tan(x)", "sin(100*x)", "abs(x)/x"}) {
+        const Curva c = curva(formula, -1, 2, 7);
+        for (const Tramo &t : c.tramos) {
+            const auto c0 = static_cast<std::size_t>(t.columna) * muestras_por_columna;
+            EXPECT_GE(t.desde, c0);
+            EXPECT_LE(t.desde, t.hasta);
+            EXPECT_LE(t.hasta, c0 + muestras_por_columna);
+            EXPECT_EQ(t.primero, c.m.y[t.desde]);
+            EXPECT_EQ(t.ultimo, c.m.y[t.hasta]);
+            double menor = INFINITY, mayor = -INFINITY;
+            for (std::size_t i = t.desde; i <= t.hasta; i++) {
+                menor = std::min(menor, c.m.y[i]);
+                mayor = std::max(mayor, c.m.y[i]);
+            }
+            EXPECT_EQ(t.menor, menor) << formula;
+            EXPECT_EQ(t.mayor, mayor) << formula;
+        }
+    }
+}
+
+// Poles upwards and downwards, told from peaks, jumps and growth that is no
+// pole.
+TEST(Poles, AsATableOfKnownCurvesSays)
+{
+    struct Caso {
+        const char *formula;
+        double desde, hasta;
+        bool arriba, abajo;
+    };
+    const Caso casos[] = {
+        {"tan(x)", -10, 10, true, true},
+        {"tan(x)^2", -10, 10, true, false},
+        {"1/x", -10, 10, true, true}, // a sample falls on the pole: infinite
+        {"1/(x-0.3)", -1, 2, true, true},
+        {"1/(x-0.3)^2", -1, 2, true, false},
+        {"0-1/(x-0.3)^2", -1, 2, false, true},
+        {"1/sqrt(abs(x-0.3))", -1, 2, true, false},
+        {"exp(1/(x-0.3))", -1, 2, true, false},
+        {"x^x", -10, 10, false, false},
+        {"exp(x)", -10, 10, false, false},
+        {"exp(0-1000*x*x)", -1, 2, false, false},
+        {"1/(x*x+1e-10)", -1, 2, false,
+         false}, // a finite peak, far narrower than the samples' spacing
+        {"x/sqrt(x*x+1e-12)", -1, 2, false, false},
+        {"abs(x-0.3)/(x-0.3)", -1, 2, false, false},
+        {"sin(x)", -10, 10, false, false},
+        {"sqrt(x)", -10, 10, false, false},
+        // A logarithm's singularity grows by as much at each narrowing, no faster.
+        {"log(abs(x-0.3))", -1, 2, false, false},
+        {"0-log(abs(x-0.3))", -1, 2, false, false},
+    };
+    for (const Caso &k : casos) {
+        const auto f = compila(k.formula);
+        const Muestreo m = muestrea(f.get(), k.desde, k.hasta, 50);
+        const Polos p = polos(f.get(), m);
+        EXPECT_EQ(p.arriba, k.arriba) << k.formula;
+        EXPECT_EQ(p.abajo, k.abajo) << k.formula;
     }
 }
 

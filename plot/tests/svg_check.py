@@ -62,7 +62,7 @@ class Picture:
         plot = root.find(f".//{SVG}rect[@id='plot']")
         self.left, self.top = float(plot.get("x")), float(plot.get("y"))
         self.width, self.height = float(plot.get("width")), float(plot.get("height"))
-        stroke = root.find(f".//{SVG}path[@id='curve']").get("stroke")
+        stroke = root.find(f".//{SVG}path[@id='curve1']").get("stroke")
         self.colour = tuple(int(stroke[i : i + 2], 16) for i in (1, 3, 5))
         png = subprocess.run([rsvg], input=svg, check=True, capture_output=True).stdout
         w, h, self.rows = png_rgba(png)
@@ -92,6 +92,203 @@ def check(what, condition):
         failures.append(what)
 
 
+# ---- Geometry: the picture parsed, its labels rendered alone. ----
+
+SUPERSCRIPTS = {"⁰": "0", "¹": "1", "²": "2", "³": "3", "⁴": "4", "⁵": "5", "⁶": "6", "⁷": "7",
+                "⁸": "8", "⁹": "9", "⁻": "-"}
+
+
+def label_value(text):
+    """The number a tick label names: plain, or m×10ⁿ, or 10ⁿ."""
+    text = text.replace("−", "-")
+    if "10" in text and any(c in SUPERSCRIPTS for c in text):
+        mantissa, _, power = text.rpartition("10")
+        mantissa = mantissa.rstrip("×")
+        exponent = int("".join(SUPERSCRIPTS[c] for c in power))
+        m = 1.0 if mantissa in ("", "+") else -1.0 if mantissa == "-" else float(mantissa)
+        return m * 10.0 ** exponent
+    return float(text)
+
+
+def hue_colour(k):
+    """A saturated colour for label k; neighbours in order far apart in hue."""
+    import colorsys
+    h = (k * 0.381966) % 1.0
+    r, g, b = colorsys.hsv_to_rgb(h, 1.0, 1.0 if 0.1 < h < 0.55 else 0.9)
+    return tuple(int(round(255 * v)) for v in (r, g, b))
+
+
+def ink_boxes(rsvg, root, texts):
+    """The bounding box of each text's rendered ink, each text drawn alone in
+    a colour of its own on white, as (x0, y0, x1, y1) in pixels."""
+    import copy
+    svg = copy.deepcopy(root)
+    for child in list(svg):
+        svg.remove(child)
+    svg.append(ET.Element(SVG + "rect", {"width": "100%", "height": "100%", "fill": "#ffffff"}))
+    colours = []
+    for k, t in enumerate(texts):
+        t = copy.deepcopy(t)
+        colour = hue_colour(k)
+        colours.append(colour)
+        t.set("fill", "#%02x%02x%02x" % colour)
+        svg.append(t)
+    data = ET.tostring(svg)
+    png = subprocess.run([rsvg], input=data, check=True, capture_output=True).stdout
+    w, h, rows = png_rgba(png)
+    boxes = [None] * len(texts)
+    for y in range(h):
+        row = rows[y]
+        for x in range(w):
+            p = row[x]
+            low = min(p)
+            if low > 127:  # faint or white: the edge of a glyph tells nothing
+                continue
+            a = 1 - low / 255
+            pure = tuple((v - 255 * (1 - a)) / a for v in p)
+            k = min(range(len(colours)),
+                    key=lambda i: sum((u - v) ** 2 for u, v in zip(pure, colours[i])))
+            b = boxes[k]
+            boxes[k] = (x, y, x, y) if b is None else (min(b[0], x), min(b[1], y),
+                                                     max(b[2], x), max(b[3], y))
+    return boxes
+
+
+def apart(a, b, gap):
+    return a[2] + gap < b[0] or b[2] + gap < a[0] or a[3] + gap < b[1] or b[3] + gap < a[1]
+
+
+def path_points(d):
+    import re
+    return [(float(x), float(y)) for x, y in re.findall(r"[ML](-?[0-9.]+),(-?[0-9.]+)", d)]
+
+
+def geometry(fxplot, rsvg, args, x_range, y_range=None, size=None, whole=True):
+    """Checks one picture: every label inside the picture and clear of its
+    neighbours, ticks at the values they name, the curves inside the plot
+    area, across the whole of it where whole says the curves are defined at
+    both ends. Returns the labels' texts by class, and the font size."""
+    size = size or ["--width", "80", "--height", "24"]
+    what = " ".join(args) + " " + " ".join(size) + ": "
+    svg = subprocess.run([fxplot, "--svg", "-"] + size + args, check=True,
+                         capture_output=True).stdout
+    root = ET.fromstring(svg)
+    width, height = float(root.get("width")), float(root.get("height"))
+    plot = root.find(f".//{SVG}rect[@id='plot']")
+    left, top = float(plot.get("x")), float(plot.get("y"))
+    right, bottom = left + float(plot.get("width")), top + float(plot.get("height"))
+    texts = root.findall(f".//{SVG}text")
+    boxes = ink_boxes(rsvg, root, texts)
+    for t, b in zip(texts, boxes):
+        check(what + f"label {t.text!r} is drawn", b is not None)
+    drawn = [(t, b) for t, b in zip(texts, boxes) if b is not None]
+    for t, b in drawn:
+        check(what + f"label {t.text!r} inside the picture {b}",
+              b[0] >= 1 and b[1] >= 1 and b[2] <= width - 2 and b[3] <= height - 2)
+    for i in range(len(drawn)):
+        for j in range(i + 1, len(drawn)):
+            # Labels side by side on the x axis are read as one unless a
+            # good blank parts them.
+            both_x = drawn[i][0].get("class") == drawn[j][0].get("class") == "tick-x"
+            gap = 0.6 * float(root.get("font-size")) if both_x else 4
+            check(what + f"labels {drawn[i][0].text!r} and {drawn[j][0].text!r} apart",
+                  apart(drawn[i][1], drawn[j][1], gap))
+    # The ticks: at the values they name, marks at the labels.
+    marks_x = {round(float(l.get("x1")), 1) for l in root.findall(f".//{SVG}line")
+               if l.get("x1") == l.get("x2") and abs(float(l.get("y1")) - bottom) < 0.01}
+    marks_y = {round(float(l.get("y1")), 1) for l in root.findall(f".//{SVG}line")
+               if l.get("y1") == l.get("y2") and abs(float(l.get("x2")) - left) < 0.01}
+    xs = [(t, b) for t, b in drawn if t.get("class") == "tick-x"]
+    ys = [(t, b) for t, b in drawn if t.get("class") == "tick-y"]
+    check(what + "at least two x ticks", len(xs) >= 2)
+    check(what + "y ticks", len(ys) >= (2 if bottom - top > 100 else 1))
+    mark_ends = [float(l.get("y2")) for l in root.findall(f".//{SVG}line")
+                 if l.get("x1") == l.get("x2") and abs(float(l.get("y1")) - bottom) < 0.01]
+    mark_lefts = [float(l.get("x1")) for l in root.findall(f".//{SVG}line")
+                  if l.get("y1") == l.get("y2") and abs(float(l.get("x2")) - left) < 0.01]
+    for t, b in xs:
+        check(what + f"x label {t.text} clear of the tick marks", all(b[1] > y + 1 for y in mark_ends))
+    for t, b in [(t, b) for t, b in drawn if t.get("class") == "tick-y"]:
+        check(what + f"y label {t.text} clear of the tick marks", all(b[2] < x - 1 for x in mark_lefts))
+    for t, b in xs:
+        v = label_value(t.text)
+        x = float(t.get("x"))
+        expected = left + (v - x_range[0]) / (x_range[1] - x_range[0]) * (right - left)
+        check(what + f"x tick {t.text} at {x}, not {expected}", abs(x - expected) < 0.02)
+        check(what + f"x tick {t.text} has a mark", round(x, 1) in marks_x)
+        check(what + f"x label {t.text} centred on its tick", abs((b[0] + b[2]) / 2 - x) < 2)
+        check(what + f"x label {t.text} under the area", b[1] > bottom)
+    values = [label_value(t.text) for t, _ in ys]
+    positions = [float(t.get("y")) for t, _ in ys]
+    for (t, b), v, y in zip(ys, values, positions):
+        check(what + f"y label {t.text} left of the area", b[2] < left)
+        centre = (b[1] + b[3]) / 2
+        if y_range:
+            mark = top + (y_range[1] - v) / (y_range[1] - y_range[0]) * (bottom - top)
+            check(what + f"y tick {t.text} at {mark}", any(abs(m - mark) < 0.06 for m in marks_y))
+            check(what + f"y label {t.text} centred on its tick", abs(centre - mark) < 2.5)
+    # The ticks are evenly spaced in value and in place, top to bottom.
+    for k in range(1, len(values) - 1):
+        t = (values[k] - values[0]) / (values[-1] - values[0])
+        check(what + f"y tick {values[k]} in proportion to its value",
+              abs(positions[0] + t * (positions[-1] - positions[0]) - positions[k]) < 0.02)
+    # The curves: every point inside the area (values far outside are drawn
+    # just beyond it, where the clipping hides them).
+    for path in root.findall(f".//{SVG}path"):
+        points = path_points(path.get("d"))
+        check(what + "a curve has points", len(points) > 0)
+        check(what + "the curve inside the area across",
+              all(left - 0.01 <= x <= right + 0.01 for x, _ in points))
+        check(what + "the curve inside the area up and down",
+              all(top - 2.01 <= y <= bottom + 2.01 for _, y in points))
+        if whole:
+            check(what + "the curve starts at the area's left edge",
+                  abs(min(x for x, _ in points) - left) < 0.01)
+            check(what + "the curve ends at the area's right edge",
+                  abs(max(x for x, _ in points) - right) < 0.01)
+    by_class = {}
+    for t in texts:
+        by_class.setdefault(t.get("class"), []).append(t.text)
+    return by_class, float(root.get("font-size"))
+
+
+def geometry_checks(fxplot, rsvg):
+    # Plain numbers where they fit: 0 to 1000 in steps of a round number.
+    labels, small = geometry(fxplot, rsvg, ["--from", "0", "--to", "1000", "exp(x)"], (0, 1000),
+                             whole=False)  # infinite beyond x = 709.78
+    check("exp: x labels plain, up to 1000", labels["tick-x"][-1] == "1000"
+          and all("e" not in s and "×" not in s for s in labels["tick-x"]))
+    # A narrow range: labels with the digits that tell them apart, inside.
+    labels, _ = geometry(fxplot, rsvg, ["--from", "1", "--to", "1.0000001", "x"], (1, 1.0000001))
+    check("narrow: x labels differ", len(set(labels["tick-x"])) == len(labels["tick-x"]))
+    # The corner where the lowest y label meets the first x label.
+    geometry(fxplot, rsvg, ["--ymin", "-1", "--ymax", "1", "sin(x)"], (-10, 10), (-1, 1))
+    geometry(fxplot, rsvg, ["--ymin", "-10", "--ymax", "10", "x"], (-10, 10), (-10, 10),
+             ["--width", "40", "--height", "12"])
+    # Long labels, many ticks: as many as keep them apart, at several widths.
+    for width in ("30", "50", "80", "130"):
+        geometry(fxplot, rsvg, ["--from", "123456", "--to", "123457.5", "x"], (123456, 123457.5),
+                 None, ["--width", width, "--height", "12"])
+    # Powers of ten where plain numbers would be long.
+    labels, _ = geometry(fxplot, rsvg, ["--from", "0", "--to", "3e9", "--ymin", "-2e-9",
+                                        "--ymax", "2e-9", "x*1e-18"], (0, 3e9), (-2e-9, 2e-9))
+    check("large: ×10ⁿ labels", any("×10" in s for s in labels["tick-x"]))
+    check("small: ×10ⁿ labels", any("×10⁻" in s for s in labels["tick-y"]))
+    # Several curves and their legend.
+    labels, _ = geometry(fxplot, rsvg, ["sin(x)", "cos(x)", "x/3", "tan(x)"], (-10, 10))
+    check("legend of four", labels["legend"] == ["sin(x)", "cos(x)", "x/3", "tan(x)"])
+    # Eight curves in the narrowest picture: every formula named, inside it.
+    labels, _ = geometry(fxplot, rsvg, ["x"] * 4 + ["x+x+x+x+x+x+x+x+x+x"] + ["x"] * 3, (-10, 10),
+                         None, ["--width", "30", "--height", "16"])
+    check("legend of eight", len(labels["legend"]) == 8)
+    # The smallest picture, and a large one whose text grows with it.
+    geometry(fxplot, rsvg, ["x"], (-10, 10), None, ["--width", "30", "--height", "5"])
+    _, large = geometry(fxplot, rsvg, ["--from", "-1000", "--to", "1000", "x^3"], (-1000, 1000),
+                        None, ["--width", "200", "--height", "50"])
+    check(f"the text grows with the picture: {small} then {large}", large >= 2 * small)
+
+
+
 def main():
     fxplot, rsvg = sys.argv[1], sys.argv[2]
 
@@ -118,6 +315,8 @@ def main():
     p = Picture(fxplot, rsvg, ["--ymin", "-6", "--ymax", "3", "log(x)"])
     check("log: no curve for x < 0", p.curve_pixels(-10, -0.3, -6, 3, w) == 0)
     check("log: curve near (5, log 5)", p.curve_pixels(4.7, 5.3, 1.4, 1.8, w) > 0)
+
+    geometry_checks(fxplot, rsvg)
 
     for f in failures:
         print("FAILED:", f)

@@ -1,0 +1,41 @@
+#include "compila.h"
+
+#include <algorithm>
+
+namespace {
+
+// The check reports through a plain function; this gathers its reports.
+thread_local std::vector<Error> *reportes = nullptr;
+
+void anota(const char *mensaje, int posicion) { reportes->push_back({mensaje, posicion}); }
+
+} // namespace
+
+bool admite_constantes() { return true; }
+
+// The wider language, with x the one variable, so that function_calculate_many
+// evaluates it, and each constant a name of its own.
+Compilada compila(const std::string &texto, const std::vector<Constante> &constantes)
+{
+    std::vector<function_name> nombres{{"x", FUNCTION_VARIABLE, 0, 0, nullptr, nullptr}};
+    for (const Constante &k : constantes)
+        nombres.push_back({k.nombre.c_str(), FUNCTION_CONSTANT, k.valor, 0, nullptr, nullptr});
+    Compilada c{function_create_names(texto.c_str(), nombres.data(), nombres.size()), {}};
+    reportes = &c.errores;
+    function_syntax_check(c.f, anota);
+    reportes = nullptr;
+    return c;
+}
+
+Seleccion elige_errores(std::vector<Error> errores)
+{
+    std::stable_sort(errores.begin(), errores.end(),
+                     [](const Error &a, const Error &b) { return a.posicion < b.posicion; });
+    errores.erase(
+        std::unique(errores.begin(), errores.end(),
+                    [](const Error &a, const Error &b) { return a.posicion == b.posicion; }),
+        errores.end());
+    const int mas = std::max(static_cast<int>(errores.size()) - errores_mostrados, 0);
+    errores.resize(errores.size() - static_cast<std::size_t>(mas));
+    return {errores, mas};
+}

@@ -1,0 +1,41 @@
+// Compiling the formulas with the library, and choosing which of their
+// errors to show.
+#ifndef FXPLOT_COMPILA_H
+#define FXPLOT_COMPILA_H
+
+#include "funcion.h"
+#include "opciones.h"
+
+#include <string>
+#include <vector>
+
+// Whether the library compiles names beyond x, so that --set can give them
+// values.
+bool admite_constantes();
+
+struct Error {
+    std::string mensaje;
+    int posicion; // of the character at fault, from 0
+    bool operator==(const Error &) const = default;
+};
+
+struct Compilada {
+    function_handle f; // to be destroyed by the caller, errors or not
+    std::vector<Error> errores;
+};
+
+// The formula in x, with the names of the constants given those values;
+// every error its check reports, in the library's order.
+Compilada compila(const std::string &texto, const std::vector<Constante> &constantes);
+
+// The errors worth showing: one per position, the first reported there, in
+// the order of the positions in the text, at most errores_mostrados of them;
+// and how many more positions hold errors.
+constexpr int errores_mostrados = 5;
+struct Seleccion {
+    std::vector<Error> errores;
+    int mas;
+};
+Seleccion elige_errores(std::vector<Error> errores);
+
+#endif
