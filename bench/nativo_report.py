@@ -89,9 +89,11 @@ def compile_(t):
     for f in FORMULAS:
         fun, te, gen = t.get(f"compile/funcion/{f}"), t.get(f"compile/tinyexpr/{f}"), t.get(
             f"generate/funcion/{f}")
-        rows.append((f, [fun, te, gen], [ratio(te, fun), ratio(gen, fun)]))
-    return table(["formula", "create+destroy", "tinyexpr", "generate code", "tinyexpr/funcion",
-                  "generate/create"], rows, 2)
+        interp, code = t.get(f"eval53/interpreter/{f}"), t.get(f"eval53/code/{f}")
+        saving = None if interp is None or code is None or interp <= code else interp - code
+        rows.append((f, [fun, te, gen, ratio(gen, saving)], [ratio(te, fun), ratio(gen, fun)]))
+    return table(["formula", "create+destroy", "tinyexpr", "generate code",
+                  "break-even (values)", "tinyexpr/funcion", "generate/create"], rows, 2)
 
 
 def curve(t):
