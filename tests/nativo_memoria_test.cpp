@@ -1,11 +1,18 @@
 // A million handles, each compiled, evaluated past the threshold of the
 // switch to generated code and destroyed: the process does not grow, so
-// function_destroy frees every handle's code. Left out of the sanitizer
+// function_destroy frees every handle's code. And a process that can map no
+// more memory keeps its handles interpreted. Left out of the sanitizer
 // builds, whose runtimes keep memory of their own.
 #include "nativo.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 
 using namespace funcion_interno;
@@ -55,6 +62,37 @@ TEST(NativeMemory, AMillionHandlesDoNotGrowTheProcess)
     constexpr long holgura = 64; // pages: what the heap may still settle
     EXPECT_LE(despues.virtual_, antes.virtual_ + holgura);
     EXPECT_LE(despues.residente, antes.residente + holgura);
+}
+
+// Where no memory can be mapped for the code, the switch fails: the handle
+// stays interpreted and gives the interpreter's values, and the process goes
+// on. The address space is capped at what the process already has; run in a
+// child process, which exits with 0 when all went so.
+[[noreturn]] void sin_memoria()
+{
+    const char *texto = "sqrt(x*x+1)/(1+abs(sin(x)))+(x+1)^2";
+    function_handle h = function_create(texto);
+    function_handle referencia = function_create(texto);
+    formula_de(static_cast<const s_arbol *>(referencia))->por_evaluar = -1;
+    const rlim_t ya =
+        static_cast<rlim_t>(tamano().virtual_) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit tope{ya, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &tope);
+    bool bien = !nativo_ahora(h);
+    for (int i = 0; i < 100000; i++) {
+        const double x = i * 0.001;
+        bien = bien && std::bit_cast<std::uint64_t>(function_calculate(x, h)) ==
+                           std::bit_cast<std::uint64_t>(function_calculate(x, referencia));
+    }
+    bien = bien && formula_de(static_cast<const s_arbol *>(h))->nativo == nullptr;
+    std::_Exit(bien ? 0 : 1);
+}
+
+TEST(NativeMemoryDeathTest, WithoutRoomForCodeTheHandleStaysInterpreted)
+{
+    if (!nativo_activo())
+        GTEST_SKIP() << "no generated code in this build or this run";
+    EXPECT_EXIT(sin_memoria(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
