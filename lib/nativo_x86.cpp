@@ -478,8 +478,23 @@ class s_generador : public CodeGenerator {
         return b;
     }
 
-    void binaria(e_operacion op, const s_fuente &p, const s_fuente &q)
+    // A division by a power of two whose reciprocal is a double becomes a
+    // multiplication by that reciprocal: x/q and x*(1/q) are then the same
+    // real number, so they round alike, for every x, NaN and infinities
+    // included. A multiplication is several times quicker than a division.
+    static bool inversa_exacta(double q)
     {
+        int exponente = 0;
+        const double m = std::frexp(q, &exponente); // q = m * 2^exponente
+        return std::fabs(m) == 0.5 && exponente >= -1021 && exponente <= 1023;
+    }
+
+    void binaria(e_operacion op, const s_fuente &p, s_fuente q)
+    {
+        if (op == op_entre && q.clase == fuente_numero && inversa_exacta(*q.numero)) {
+            op = op_por;
+            q.numero = constante(1.0 / *q.numero);
+        }
         if (p.clase == fuente_pila) {
             asegura(p.indice);
             opera(op, registro(p.indice), q);
