@@ -258,13 +258,14 @@ class s_generador : public CodeGenerator {
             mov(rbx, rdi);
             sub(rsp, marco_);
         }
+        raiz_ = raiz;
+        en_cola_ = false;
         nodo(raiz);
-        lee_en(xmm0, entrada(0));
-        if (marco_propio_) {
-            add(rsp, marco_);
-            pop(rbx);
+        if (!en_cola_) {
+            lee_en(xmm0, entrada(0));
+            sal();
+            ret();
         }
-        ret();
         for (int i = 0; i < n_frios_; i++)
             cuadrado_frio(frios_[i]);
     }
@@ -279,6 +280,8 @@ class s_generador : public CodeGenerator {
     bool con_fma_ = false;
     const double *signo_ = nullptr, *abs_ = nullptr, *uno_ = nullptr, *k27_ = nullptr,
                  *dos_ = nullptr, *minimo_ = nullptr, *maximo_ = nullptr, *factor_ = nullptr;
+    const s_nodo *raiz_ = nullptr;
+    bool en_cola_ = false; // the root's call ended the code with a jump
     std::array<s_entrada, hondo_maximo> pila_{};
     int alto_ = 0;
     std::array<s_cuadrado_frio, frios_al_final> frios_;
@@ -456,13 +459,13 @@ class s_generador : public CodeGenerator {
         if (es_aritmetica(f.op))
             binaria(f.op, p, q);
         else if (llama_con_dos(f.op))
-            funcion2(funcion_c2(f.op), p, q);
+            funcion2(n, funcion_c2(f.op), p, q);
         else if (es_comparacion(f.op) || es_perezosa(f.op))
             compara(f.op, p, q);
         else if (f.op == op_cuadrado)
             cuadrado(q, p);
         else if (es_llamada(f.op))
-            funcion(funcion_c(f.op), q);
+            funcion(n, funcion_c(f.op), q);
         else
             unaria(f.op, q);
     }
@@ -570,20 +573,44 @@ class s_generador : public CodeGenerator {
         movapd(registro(e), r);
     }
 
-    void funcion2(const void *c, const s_fuente &p, const s_fuente &q)
+    // Undoes the frame, before the return.
+    void sal()
+    {
+        if (marco_propio_) {
+            add(rsp, marco_);
+            pop(rbx);
+        }
+    }
+
+    // The call of a function whose arguments are in xmm0 and xmm1. At the
+    // root, a jump once the frame is undone: the function returns to the
+    // caller, with the same value.
+    void llama_con_registros(const s_nodo *n, const void *c)
+    {
+        if (n == raiz_) {
+            sal();
+            mov(rax, reinterpret_cast<uint64_t>(c));
+            jmp(rax);
+            en_cola_ = true;
+            return;
+        }
+        llama(c);
+    }
+
+    void funcion2(const s_nodo *n, const void *c, const s_fuente &p, const s_fuente &q)
     {
         a_los_huecos(base_de(p, q));
         lee_en(xmm0, p);
         lee_en(xmm1, q);
-        llama(c);
+        llama_con_registros(n, c);
         resultado_en(destino(p, q));
     }
 
-    void funcion(const void *c, const s_fuente &q)
+    void funcion(const s_nodo *n, const void *c, const s_fuente &q)
     {
         a_los_huecos(base_de(q, q));
         lee_en(xmm0, q);
-        llama(c);
+        llama_con_registros(n, c);
         resultado_en(destino(q, q));
     }
 
