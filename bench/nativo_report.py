@@ -4,7 +4,8 @@ call at a time (x of 53 and of 24 bits), bulk, compile, the cost of
 generating, and the curve of a fresh handle evaluated N times.
 
     taskset -c 7 build/gcc/bench/nativo_bench --benchmark_repetitions=5 \\
-        --benchmark_min_time=0.2 --benchmark_out=nativo.json --benchmark_out_format=json
+        --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true \\
+        --benchmark_out=nativo.json --benchmark_out_format=json
     python3 bench/nativo_report.py nativo.json
 
 Medians of the repetitions; ratios within the one run."""
