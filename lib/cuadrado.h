@@ -29,7 +29,9 @@ inline double error_de_cuadrado(double b, double p)
 // logarithm adds much error (see the proof).
 //
 // The proof, from the error analysis in the comments of glibc's pow
-// (sysdeps/ieee754/dbl-64/e_pow.c and e_exp_data.c, glibc 2.28 and later).
+// (sysdeps/ieee754/dbl-64/e_pow.c, glibc 2.28 and later, which comes from
+// Arm's optimized-routines; its math/exp_data.c gives the polynomial's error
+// over pow's reduced argument).
 // pow(b, 2) = exp(2 log|b|), rounded once. Its errors, as relative errors
 // times 2^53 (which bound errors in ulps; the source counts them so):
 // - log: hi + lo = log|b| within relative 1.5 * 2^-68 (1.3 * 2^-68 with
@@ -49,7 +51,8 @@ inline double error_de_cuadrado(double b, double p)
 // 2^-15 + 2^-26) = 0.010892 + 0.008126 = 0.019018 (products of the two
 // errors, and 1.041 being a double a little below 1.041, are below 10^-15).
 // Let h be half the spacing of the doubles on e's side of p. The test holds
-// only if the rounded 1.041 e is at most h, so |e| <= h (1 + 2^-52) / 1.041.
+// only if the rounded 1.041 e is at most h (fused into the addition, the
+// exact one must be), so |e| <= h (1 + 2^-52) / 1.041.
 // And E * 2^-53 * s <= 2 E h: for p in [2^k, 2^(k+1)), h = 2^(k-53) and s <
 // 2^(k+1), or below p = 2^k, h = 2^(k-54) and s < 2^k. So
 //   |w - p| <= |e| + |w - s| <= h ((1 + 2^-52) / 1.041 + 2 * 0.019018)
