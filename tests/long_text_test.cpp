@@ -1,9 +1,10 @@
 // A text of 1024 characters or more ends the process with status -1, as
 // function_create's header says, rather than read or copy past the 1023
-// characters the library holds: through function_create, and through the
-// tokenizer on its own, which checks again before it copies the text.
-// (tests/limits_test.cpp compiles texts of 1023 characters; tests/
-// alloc_test.cpp shows that function_create checks before it allocates.)
+// characters the library holds. Two checks see to it: function_create's,
+// before anything is allocated (tests/alloc_test.cpp shows that), and the
+// tokenizer's, before it copies the text. Either alone ends the process, so
+// the tokenizer's is tested on its own here too. (tests/limits_test.cpp
+// compiles texts of 1023 characters.)
 #include "funcion.h"
 #include "funcion_internal.h"
 
