@@ -197,7 +197,7 @@ def threads(t, formulas):
 
 def names_x_only(t, formulas):
     """function_create_names with x its only variable against function_create,
-    on the formulas in x; returns the geometric means of the ratios."""
+    on the formulas in x, and the target of 5 % on their geometric means."""
     columns = [("create+destroy", lambda f: ns(t.get(f"compile/funcion/{f}"))),
                ("create_names+destroy", lambda f: ns(t.get(f"compile/names/{f}"))),
                ("calculate", lambda f: ns(t.get(f"eval/funcion/{f}"))),
@@ -289,8 +289,9 @@ def main():
     bulk(t, formulas)
     squares(t, formulas)
     threads(t, formulas)
-    if names_formulas:
+    if any(n.startswith(("eval/names/", "compile/names/")) for n in t):
         names_x_only(t, formulas)
+    if names_formulas:
         names_tables(t, names_formulas)
         names_targets(t, formulas, names_formulas)
 
