@@ -12,6 +12,9 @@ The formulas in several variables and constants (benchmarks named vars_*)
 get tables of their own, and the targets of function_create_names are
 computed: with x its only variable against function_create, and the peers'
 ratios on the formulas with names against those on the formulas in x.
+Those compare rows that a plain run times minutes apart, so on a shared
+machine add --benchmark_enable_random_interleaving=true (the formulas then
+come in the order of the run).
 
 With repetitions the medians are used. A benchmark found in several files is
 taken from the last one. Ratios are taken within one run; a peer that was not
