@@ -327,6 +327,17 @@ TEST(NamesDeathTest, AWrongTableEndsTheProcess)
         EXPECT_EXIT(function_create_names("1", m.data(), m.size()), testing::ExitedWithCode(255),
                     "");
     EXPECT_EXIT(function_create_names("1", nullptr, 1), testing::ExitedWithCode(255), "");
+    // A long table is checked for repeats another way than a short one.
+    std::vector<std::string> textos;
+    for (int i = 0; i < 40; i++)
+        textos.push_back(std::string(1, 'v').append(std::to_string(i)));
+    std::vector<function_name> extensa;
+    for (const std::string &t : textos)
+        extensa.push_back(con(t.c_str(), FUNCTION_VARIABLE, 0, nullptr));
+    function_destroy(function_create_names("v39+v0", extensa.data(), extensa.size()));
+    extensa[25].name = "v7";
+    EXPECT_EXIT(function_create_names("1", extensa.data(), extensa.size()),
+                testing::ExitedWithCode(255), "");
     const std::string larga(1024, '1');
     EXPECT_EXIT(function_create_names(larga.c_str(), nullptr, 0), testing::ExitedWithCode(255), "");
 }
