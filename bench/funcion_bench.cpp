@@ -5,6 +5,7 @@
 #include "funcion.h"
 #include "larga.h"
 #include "nativas.h"
+#include "nombres_bench.h"
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -272,6 +273,35 @@ void hilos(benchmark::State &st, const s_formula *f)
     st.SetItemsProcessed(st.iterations());
     if (st.thread_index() == 0)
         function_destroy(compartida);
+}
+
+// The formulas in x through function_create_names with x its only variable
+// and function_calculate_values, to set beside function_create and
+// function_calculate: what the wider language costs a formula that needs
+// none of it.
+const function_name solo_x[] = {{"x", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr}};
+
+function_handle crea_solo_x(const s_formula &f)
+{
+    return function_create_names(f.texto.c_str(), solo_x, 1);
+}
+
+void compila_solo_x(benchmark::State &st, const s_formula *f)
+{
+    for (auto _ : st)
+        function_destroy(crea_solo_x(*f));
+}
+
+void calcula_solo_x(benchmark::State &st, const s_formula *f)
+{
+    function_handle h = crea_solo_x(*f);
+    const std::vector<double> &xs = equis();
+    size_t i = 0;
+    for (auto _ : st) {
+        double r = function_calculate_values(&xs[i++ & 1023], h);
+        benchmark::DoNotOptimize(r);
+    }
+    function_destroy(h);
 }
 
 #ifdef FXCALC_CON_MUPARSER
@@ -563,6 +593,30 @@ bool concuerdan()
     return bien;
 }
 
+// Each formula in x must compile cleanly through function_create_names with
+// x its only variable and give function_create's values bit for bit.
+bool concuerdan_solo_x()
+{
+    bool bien = true;
+    const std::vector<double> &xs = equis_bloque();
+    for (const s_formula &f : formulas()) {
+        function_handle h = function_create(f.texto.c_str());
+        std::vector<double> v;
+        for (double x : xs)
+            v.push_back(function_calculate(x, h));
+        function_destroy(h);
+        h = crea_solo_x(f);
+        errores_vistos = 0;
+        function_syntax_check(h, cuenta_error);
+        std::vector<double> w;
+        for (size_t i = 0; errores_vistos == 0 && i < xs.size(); i++)
+            w.push_back(function_calculate_values(&xs[i], h));
+        function_destroy(h);
+        bien = coincide(f, v, {"function_create_names", w}, true) && bien;
+    }
+    return bien;
+}
+
 void registra(const char *que, const s_formula &f,
               void (*medida)(benchmark::State &, const s_formula *))
 {
@@ -582,6 +636,14 @@ void registra_hilos(const s_formula &f)
     for (int t = 1; t < n; t *= 2)
         b->Threads(t);
     b->Threads(n)->UseRealTime();
+}
+
+void registra_solo_x()
+{
+    for (const s_formula &f : formulas()) {
+        registra("compile/names", f, compila_solo_x);
+        registra("eval/names", f, calcula_solo_x);
+    }
 }
 
 void registra_todo()
@@ -617,6 +679,8 @@ void registra_todo()
         registra("eval/tinyexpr", f, tiny_calcula);
 #endif
     }
+    registra_solo_x();
+    registra_nombres();
     for (const s_formula &f : formas())
         registra("compile", f, compila);
     for (const s_formula &f : formulas())
@@ -630,7 +694,11 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    if (!concuerdan()) {
+    // Every disagreement is reported before the run stops.
+    bool bien = concuerdan();
+    bien = concuerdan_solo_x() && bien;
+    bien = concuerdan_nombres() && bien;
+    if (!bien) {
         std::fprintf(stderr, "formulas disagree: no benchmark run\n");
         return 1;
     }

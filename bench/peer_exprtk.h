@@ -23,4 +23,23 @@ void exprtk_calcula_muchos(const double *nx, double *fx, std::size_t n, s_exprtk
 
 void exprtk_destruye(s_exprtk *e);
 
+// The same with the caller's names: a symbol table holding variables,
+// bound to consecutive doubles, and constants.
+struct s_exprtk_nombres;
+
+// n_variables variables named variables[i], and n_constantes constants named
+// constantes[i] with the values valores[i].
+s_exprtk_nombres *exprtk_crea_nombres(const char *const *variables, std::size_t n_variables,
+                                      const char *const *constantes, const double *valores,
+                                      std::size_t n_constantes);
+
+// As exprtk_compila.
+bool exprtk_compila_nombres(s_exprtk_nombres *e, const char *texto);
+
+// f with values[i] the value of variable i, copied in as a program would
+// set its variables before evaluating.
+double exprtk_calcula_nombres(const double *values, s_exprtk_nombres *e);
+
+void exprtk_destruye_nombres(s_exprtk_nombres *e);
+
 #endif

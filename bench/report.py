@@ -8,6 +8,14 @@ ratios, with their geometric means.
         --benchmark_repetitions=5 --benchmark_out=threads.json --benchmark_out_format=json
     python3 bench/report.py bench.json [threads.json ...]
 
+The formulas in several variables and constants (benchmarks named vars_*)
+get tables of their own, and the targets of function_create_names are
+computed: with x its only variable against function_create, and the peers'
+ratios on the formulas with names against those on the formulas in x.
+Those compare rows that a plain run times minutes apart, so on a shared
+machine add --benchmark_enable_random_interleaving=true (the formulas then
+come in the order of the run).
+
 With repetitions the medians are used. A benchmark found in several files is
 taken from the last one. Ratios are taken within one run; a peer that was not
 built shows as "-"."""
@@ -82,7 +90,8 @@ def header(cells, text_columns=1):
 
 def ratio_table(title, formulas, columns, ratios, digits):
     """A table of ns per formula and column, then ratios (name, numerator
-    column, denominator column), with a row of geometric means."""
+    column, denominator column), with a row of geometric means, which it
+    returns by ratio name."""
     print(f"\n{title}\n")
     header(["formula"] + [c for c, _ in columns] + [r for r, _, _ in ratios])
     values = {r: [] for r, _, _ in ratios}
@@ -93,8 +102,9 @@ def ratio_table(title, formulas, columns, ratios, digits):
             values[r].append(ratio(times[a], times[b]))
             cells.append(fmt(values[r][-1], digits))
         row(cells)
-    row(["geometric mean"] + [""] * len(columns) +
-        [fmt(geomean(values[r]), digits) for r, _, _ in ratios])
+    means = {r: geomean(values[r]) for r, _, _ in ratios}
+    row(["geometric mean"] + [""] * len(columns) + [fmt(means[r], digits) for r, _, _ in ratios])
+    return means
 
 
 def evaluation(t, formulas):
@@ -188,6 +198,75 @@ def threads(t, formulas):
         row(cells)
 
 
+def names_x_only(t, formulas):
+    """function_create_names with x its only variable against function_create,
+    on the formulas in x, and the target of 5 % on their geometric means."""
+    columns = [("create+destroy", lambda f: ns(t.get(f"compile/funcion/{f}"))),
+               ("create_names+destroy", lambda f: ns(t.get(f"compile/names/{f}"))),
+               ("calculate", lambda f: ns(t.get(f"eval/funcion/{f}"))),
+               ("calculate_values", lambda f: ns(t.get(f"eval/names/{f}")))]
+    ratios = [("compile names/classic", "create_names+destroy", "create+destroy"),
+              ("eval names/classic", "calculate_values", "calculate")]
+    means = ratio_table("Formulas in x through function_create_names with x its only variable "
+                        "and function_calculate_values, against function_create and "
+                        "function_calculate, ns per call (above 1: names slower):",
+                        formulas, columns, ratios, 3)
+    print("\nTarget, within 5 % (geometric mean of names/classic at most 1.05):")
+    for r in ("compile names/classic", "eval names/classic"):
+        print(f"- {r}: {fmt(means[r], 3)}, {verdict(means[r], 1.05, above=False)}")
+
+
+def verdict(value, bound, above):
+    """Whether a ratio meets a target: at least bound if above, else at most."""
+    if value is None:
+        return "not measured"
+    return "met" if (value >= bound if above else value <= bound) else "NOT met"
+
+
+def names_tables(t, formulas):
+    """The formulas in several variables and constants, by every library."""
+    libs = ["funcion", "native"] + PEERS
+    columns = [(lib, lambda f, lib=lib: ns(t.get(f"vars_eval/{lib}/{f}"))) for lib in libs]
+    ratios = [("funcion/native", "funcion", "native")]
+    ratios += [(f"{p}/funcion", p, "funcion") for p in PEERS]
+    ratio_table("Formulas in several variables and constants: evaluation, ns per call of "
+                "function_calculate_values and of each peer with its variables set "
+                "(peer/funcion above 1: funcion faster):", formulas, columns, ratios, 2)
+    names = {"funcion": "funcion create_names+destroy", "muparser": "muparser SetExpr+Eval",
+             "exprtk": "exprtk compile", "tinyexpr": "tinyexpr te_compile+te_free"}
+    columns = [(names[lib], lambda f, lib=lib: ns(t.get(f"vars_compile/{lib}/{f}")))
+               for lib in ["funcion"] + PEERS]
+    ratios = [(f"{p}/funcion", names[p], names["funcion"]) for p in PEERS]
+    ratio_table("The same, compile, ns per call (peer/funcion above 1: funcion faster):",
+                formulas, columns, ratios, 1)
+
+
+def peer_ratio(t, kind, peer, funcion, formulas):
+    """Geometric mean over formulas of peer's time ÷ funcion's, for
+    benchmarks named kind/peer/formula and kind/funcion/formula."""
+    return geomean([ratio(ns(t.get(f"{kind}/{peer}/{f}")), ns(t.get(f"{kind}/{funcion}/{f}")))
+                    for f in formulas])
+
+
+def names_targets(t, x_formulas, names_formulas):
+    """The peers' ratios on the formulas with names against those on the
+    formulas in x: more variables must cost funcion nothing the peers do not
+    pay too."""
+    print("\nTarget, more variables cost nothing extra: the geometric mean of peer/funcion on the "
+          "formulas with names ÷ the same on the formulas in x, at least 0.90 (within 10 %; "
+          "above 1, funcion gains on the formulas with names):\n")
+    header(["ratio", "formulas with names", "formulas in x (names, x only)",
+            "quotient", "formulas in x (function_create)", "quotient"])
+    for kind, peer in (("eval", "exprtk"), ("compile", "tinyexpr")):
+        with_names = peer_ratio(t, f"vars_{kind}", peer, "funcion", names_formulas)
+        x_names = peer_ratio(t, kind, peer, "names", x_formulas)
+        x_classic = peer_ratio(t, kind, peer, "funcion", x_formulas)
+        q_names, q_classic = ratio(with_names, x_names), ratio(with_names, x_classic)
+        print(f"| {kind} {peer}/funcion | {fmt(with_names, 3)} | {fmt(x_names, 3)} | "
+              f"{fmt(q_names, 3)}: {verdict(q_names, 0.90, above=True)} | {fmt(x_classic, 3)} | "
+              f"{fmt(q_classic, 3)}: {verdict(q_classic, 0.90, above=True)} |")
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -196,11 +275,14 @@ def main():
         c, r = runs(path)
         context = context or c
         t.update(r)
-    formulas = []
+    formulas, names_formulas = [], []
     for name in t:
         parts = name.split("/")
-        if len(parts) == 3 and parts[1] not in SHAPES and parts[2] not in formulas:
-            formulas.append(parts[2])
+        if len(parts) != 3 or parts[1] in SHAPES:
+            continue
+        found = names_formulas if parts[0].startswith("vars_") else formulas
+        if parts[2] not in found:
+            found.append(parts[2])
 
     print(f"Machine: {context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} "
           f"MHz, {context.get('date', '')}")
@@ -210,6 +292,11 @@ def main():
     bulk(t, formulas)
     squares(t, formulas)
     threads(t, formulas)
+    if any(n.startswith(("eval/names/", "compile/names/")) for n in t):
+        names_x_only(t, formulas)
+    if names_formulas:
+        names_tables(t, names_formulas)
+        names_targets(t, formulas, names_formulas)
 
 
 if __name__ == "__main__":

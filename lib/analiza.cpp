@@ -67,10 +67,10 @@ void falla(s_analisis &a, const char *mensaje, int posicion)
 // and passed over.
 void avanza(s_analisis &a)
 {
-    a.t = lee_token(a.texto, a.t.fin);
+    lee_token(a.texto, a.t.fin, &a.t);
     while (a.t.tipo == token_desconocido) {
         falla(a, "Unknow Function", a.t.inicio);
-        a.t = lee_token(a.texto, a.t.fin);
+        lee_token(a.texto, a.t.fin, &a.t);
     }
 }
 

@@ -3,21 +3,26 @@
 #include "nodo.h"
 
 #include <cstdlib>
+#include <new>
 
 namespace funcion_interno {
 
-s_formula *formula_crea(int largo)
+s_formula *formula_crea(int largo, bool con_nombres)
 {
     // One more node than tokens: the first token is copied into the root.
     const int capacidad = largo + 1;
     const size_t tamano =
         sizeof(s_formula) + (capacidad - 1) * sizeof(s_arbol) + capacidad * sizeof(s_nodo);
-    s_formula *f = static_cast<s_formula *>(std::malloc(tamano));
+    static_assert(sizeof(s_arbol) % alignof(s_nombres) == 0 &&
+                  sizeof(s_nodo) % alignof(s_nombres) == 0);
+    s_formula *f =
+        static_cast<s_formula *>(std::malloc(tamano + (con_nombres ? sizeof(s_nombres) : 0)));
     if (f == nullptr)
         termina();
     f->evalua = nullptr;
     f->variables = 1;
-    f->nombres = nullptr;
+    // What a formula of names keeps beside its tree goes at the block's end.
+    f->nombres = con_nombres ? new (reinterpret_cast<char *>(f) + tamano) s_nombres{} : nullptr;
     f->capacidad = capacidad;
     f->usados = 0;
     arbol_crea(f); // the root, empty until the first token
@@ -37,7 +42,8 @@ s_arbol *arbol_crea(s_formula *f)
 void arbol_destruye(s_arbol *raiz)
 {
     s_formula *f = formula_de(raiz);
-    delete f->nombres;
+    if (f->nombres != nullptr)
+        f->nombres->~s_nombres();
     std::free(f);
 }
 

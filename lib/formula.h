@@ -50,8 +50,9 @@ inline s_formula *formula_de(const s_arbol *raiz)
 }
 
 // Room for a text of largo characters: every node comes from a token, and
-// every token takes at least one character.
-s_formula *formula_crea(int largo);
+// every token takes at least one character. con_nombres: with the s_nombres
+// of a formula of function_create_names.
+s_formula *formula_crea(int largo, bool con_nombres);
 
 // The tree of a text in the wider language with the caller's names, and
 // the faults it has, into f, whose room is for twice its length.

@@ -61,8 +61,7 @@ s_formula *compila_nombres(const char *texto, const function_name *tabla, size_t
 {
     // Room for a node per token, one per argument, and one per operand or
     // operator that a fault makes up.
-    s_formula *f = formula_crea(3 * largo_de(texto) + 2);
-    f->nombres = new s_nombres{};
+    s_formula *f = formula_crea(3 * largo_de(texto) + 2, true);
     f->nombres->tabla = tabla;
     f->variables = variables_de(tabla, cuantos);
     analiza(f, texto, tabla, cuantos);
@@ -97,7 +96,7 @@ s_formula *formula_evaluada(function_handle funcion, int variables)
 [[gnu::visibility("default")]] function_handle function_create(const char *function_string)
 {
     const char *texto = function_string != nullptr ? function_string : "";
-    s_formula *f = formula_crea(largo_de(texto));
+    s_formula *f = formula_crea(largo_de(texto), false);
     s_borde borde;
     borde.nodos[0] = &f->raiz;
     borde.alto = 1;

@@ -130,8 +130,8 @@ struct s_token {
 };
 
 // The token of the wider language that starts at s[i] or after the blanks
-// there; a token_fin at the terminator.
-s_token lee_token(const char *s, int i);
+// there, into t; a token_fin at the terminator.
+void lee_token(const char *s, int i, s_token *t);
 
 // Compiler. A tree's nodes come from the block of its formula; the first
 // is its root, which is the formula's handle.

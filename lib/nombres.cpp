@@ -5,8 +5,10 @@
 #include "nodo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +17,7 @@ namespace funcion_interno {
 namespace {
 
 struct s_incorporado {
-    const char *nombre;
+    std::string_view nombre;
     e_nombre clase;
     e_operacion operacion;
     int aridad;
@@ -125,9 +127,80 @@ bool entrada_valida(const function_name &n)
     return false;
 }
 
+// Whether the caller's name texto is the largo characters at nombre.
 bool es(const char *texto, const char *nombre, int largo)
 {
-    return std::strncmp(texto, nombre, largo) == 0 && texto[largo] == '\0';
+    int i = 0;
+    while (i < largo && texto[i] == nombre[i]) // stops at texto's end too
+        i++;
+    return i == largo && texto[largo] == '\0';
+}
+
+// The built-ins in the order of their names.
+constexpr auto ordenados = [] {
+    std::array<s_incorporado, std::size(incorporados)> t{};
+    std::copy(std::begin(incorporados), std::end(incorporados), t.begin());
+    std::sort(t.begin(), t.end(),
+              [](const s_incorporado &a, const s_incorporado &b) { return a.nombre < b.nombre; });
+    return t;
+}();
+
+// For each first character, where its names start in ordenados; they end
+// where the next character's start.
+constexpr auto por_inicial = [] {
+    std::array<unsigned char, 257> inicio{};
+    size_t i = 0;
+    for (int c = 0; c <= 256; c++) {
+        while (i < ordenados.size() && static_cast<unsigned char>(ordenados[i].nombre[0]) < c)
+            i++;
+        inicio[c] = static_cast<unsigned char>(i);
+    }
+    return inicio;
+}();
+static_assert(std::size(incorporados) < 256);
+
+bool mismos(std::string_view a, const char *b)
+{
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// The built-in of the largo characters at nombre: among the few of its first
+// character, by length, then character by character.
+const s_incorporado *incorporado(const char *nombre, int largo)
+{
+    const unsigned char c = static_cast<unsigned char>(nombre[0]);
+    for (int i = por_inicial[c]; i < por_inicial[c + 1]; i++)
+        if (ordenados[i].nombre.size() == static_cast<size_t>(largo) &&
+            mismos(ordenados[i].nombre, nombre))
+            return &ordenados[i];
+    return nullptr;
+}
+
+// Whether two of the table's names are the same: by comparing every pair
+// for a short table, which allocates nothing, by sorting for a long one.
+// Comparisons of the library's own, so that no instantiation of the
+// standard library's templates leaves the shared library exported.
+bool repetidos(const function_name *tabla, size_t cuantos)
+{
+    constexpr size_t corta = 16;
+    if (cuantos <= corta) {
+        for (size_t i = 0; i < cuantos; i++)
+            for (size_t j = 0; j < i; j++)
+                if (std::strcmp(tabla[i].name, tabla[j].name) == 0)
+                    return true;
+        return false;
+    }
+    std::vector<std::string_view> nombres;
+    nombres.reserve(cuantos);
+    for (size_t i = 0; i < cuantos; i++)
+        nombres.emplace_back(tabla[i].name);
+    const auto antes = [](std::string_view a, std::string_view b) { return a < b; };
+    const auto igual = [](std::string_view a, std::string_view b) { return a == b; };
+    std::sort(nombres.begin(), nombres.end(), antes);
+    return std::adjacent_find(nombres.begin(), nombres.end(), igual) != nombres.end();
 }
 
 } // namespace
@@ -136,19 +209,10 @@ void valida_tabla(const function_name *tabla, size_t cuantos)
 {
     if (cuantos > 0 && tabla == nullptr)
         termina();
-    std::vector<std::string_view> nombres;
-    nombres.reserve(cuantos);
-    for (size_t i = 0; i < cuantos; i++) {
+    for (size_t i = 0; i < cuantos; i++)
         if (!entrada_valida(tabla[i]))
             termina();
-        nombres.emplace_back(tabla[i].name);
-    }
-    // Comparisons of the library's own, so that no instantiation of the
-    // standard library's templates leaves the shared library exported.
-    const auto antes = [](std::string_view a, std::string_view b) { return a < b; };
-    const auto igual = [](std::string_view a, std::string_view b) { return a == b; };
-    std::sort(nombres.begin(), nombres.end(), antes);
-    if (std::adjacent_find(nombres.begin(), nombres.end(), igual) != nombres.end())
+    if (repetidos(tabla, cuantos))
         termina();
 }
 
@@ -170,9 +234,8 @@ s_significado busca_nombre(const function_name *tabla, size_t cuantos, const cha
         }
         variables += n.kind == FUNCTION_VARIABLE;
     }
-    for (const s_incorporado &b : incorporados)
-        if (es(b.nombre, nombre, largo))
-            return {b.clase, b.valor, b.operacion, b.aridad};
+    if (const s_incorporado *b = incorporado(nombre, largo))
+        return {b->clase, b->valor, b->operacion, b->aridad};
     return {nombre_desconocido, 0.0, 0, 0};
 }
 

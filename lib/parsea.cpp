@@ -128,34 +128,39 @@ bool es_operador(char c)
 // "sinx" is one name, which the compiler looks up), and adds the operators
 // below. Numbers are read alike.
 
-// The wider language's operators of two characters, each given as the one
-// character that stands for it in a token.
-constexpr struct {
-    char primero, segundo, codigo;
-} dobles[] = {{'<', '=', operador_menor_igual}, {'>', '=', operador_mayor_igual},
-              {'=', '=', operador_igual},       {'!', '=', operador_distinto},
-              {'&', '&', operador_y},           {'|', '|', operador_o}};
-
-bool es_operador_ancho(char c)
+// The wider language's operators: the one character that stands for the
+// operator at s, and how many characters it takes; 0 for none.
+int lee_operador_ancho(const char *s, char *operador)
 {
-    return es_operador(c) || c == ',' || c == '!' || c == '<' || c == '>';
+    const auto doble = [&](char segundo, char codigo) {
+        *operador = s[1] == segundo ? codigo : s[0];
+        return s[1] == segundo ? 2 : 1;
+    };
+    switch (s[0]) {
+    case '<':
+        return doble('=', operador_menor_igual);
+    case '>':
+        return doble('=', operador_mayor_igual);
+    case '!':
+        return doble('=', operador_distinto);
+    case '=':
+        return doble('=', operador_igual) == 2 ? 2 : 0;
+    case '&':
+        return doble('&', operador_y) == 2 ? 2 : 0;
+    case '|':
+        return doble('|', operador_o) == 2 ? 2 : 0;
+    case ',':
+        *operador = s[0];
+        return 1;
+    default:
+        *operador = s[0];
+        return es_operador(s[0]) ? 1 : 0;
+    }
 }
 
 bool empieza_nombre(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
 bool sigue_nombre(char c) { return empieza_nombre(c) || es_digito(c); }
-
-// The operator at s, of one or two characters, or none.
-int lee_operador_ancho(const char *s, char *operador)
-{
-    for (const auto &d : dobles)
-        if (s[0] == d.primero && s[1] == d.segundo) {
-            *operador = d.codigo;
-            return 2;
-        }
-    *operador = s[0];
-    return es_operador_ancho(s[0]) ? 1 : 0;
-}
 
 // Frees the thread's copy of the text when the thread ends.
 struct s_dueno_de_copia {
@@ -235,28 +240,29 @@ void parsea(const char *texto, e_tipo *tipo, double *valor, char *variable, char
 
 namespace funcion_interno {
 
-s_token lee_token(const char *s, int i)
+// Names first: they are the most frequent tokens.
+void lee_token(const char *s, int i, s_token *t)
 {
     while (es_blanco(s[i]))
         i++;
-    s_token t{token_fin, i, i, 0.0, 0};
-    if (s[i] == '\0')
-        return t;
-    if (int n = lee_operador_ancho(s + i, &t.operador); n > 0) {
-        t.tipo = token_operador;
-        t.fin = i + n;
-    } else if (int n = lee_numero<false>(s + i, &t.valor); n > 0) {
-        t.tipo = token_numero;
-        t.fin = i + n;
-    } else if (empieza_nombre(s[i])) {
-        t.tipo = token_nombre;
-        for (t.fin = i + 1; sigue_nombre(s[t.fin]); t.fin++) {
+    t->inicio = i;
+    if (empieza_nombre(s[i])) {
+        t->tipo = token_nombre;
+        for (t->fin = i + 1; sigue_nombre(s[t->fin]); t->fin++) {
         }
+    } else if (s[i] == '\0') {
+        t->tipo = token_fin;
+        t->fin = i;
+    } else if (int n = lee_numero<false>(s + i, &t->valor); n > 0) {
+        t->tipo = token_numero;
+        t->fin = i + n;
+    } else if (int n = lee_operador_ancho(s + i, &t->operador); n > 0) {
+        t->tipo = token_operador;
+        t->fin = i + n;
     } else {
-        t.tipo = token_desconocido;
-        t.fin = i + 1;
+        t->tipo = token_desconocido;
+        t->fin = i + 1;
     }
-    return t;
 }
 
 } // namespace funcion_interno

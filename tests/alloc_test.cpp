@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <thread>
 
 extern "C" {
@@ -20,9 +21,12 @@ namespace {
 
 long asignaciones = 0;         // allocations so far
 long asignaciones_libres = -1; // how many more may succeed; negative: any
+bool sale_si_asigna = false;   // whether an allocation ends the process with status 3
 
 void *asigna(std::size_t size)
 {
+    if (sale_si_asigna)
+        std::_Exit(3);
     asignaciones++;
     if (asignaciones_libres == 0)
         return nullptr;
@@ -132,6 +136,21 @@ TEST(HeapDeathTest, EndsTheProcessWhenAFormulaCannotBeMade)
                 asignaciones_libres = 0;
                 function_create("x^2+1");
             }).join();
+        },
+        testing::ExitedWithCode(255), "");
+}
+
+// A text of 1024 characters or more ends the process before anything is
+// allocated for it: function_create checks the length first, rather than
+// leave it to the tokenizer once the formula's block is made.
+TEST(HeapDeathTest, EndsTheProcessOnATooLongTextBeforeAllocating)
+{
+    function_destroy(function_create("x")); // this thread's buffer exists
+    const std::string texto(1024, 'x');
+    EXPECT_EXIT(
+        {
+            sale_si_asigna = true;
+            function_create(texto.c_str());
         },
         testing::ExitedWithCode(255), "");
 }

@@ -327,6 +327,17 @@ TEST(NamesDeathTest, AWrongTableEndsTheProcess)
         EXPECT_EXIT(function_create_names("1", m.data(), m.size()), testing::ExitedWithCode(255),
                     "");
     EXPECT_EXIT(function_create_names("1", nullptr, 1), testing::ExitedWithCode(255), "");
+    // A long table is checked for repeats another way than a short one.
+    std::vector<std::string> textos;
+    for (int i = 0; i < 40; i++)
+        textos.push_back("v" + std::to_string(i));
+    std::vector<function_name> extensa;
+    for (const std::string &t : textos)
+        extensa.push_back(con(t.c_str(), FUNCTION_VARIABLE, 0, nullptr));
+    function_destroy(function_create_names("v39+v0", extensa.data(), extensa.size()));
+    extensa[25].name = "v7";
+    EXPECT_EXIT(function_create_names("1", extensa.data(), extensa.size()),
+                testing::ExitedWithCode(255), "");
     const std::string larga(1024, '1');
     EXPECT_EXIT(function_create_names(larga.c_str(), nullptr, 0), testing::ExitedWithCode(255), "");
 }
@@ -465,6 +476,62 @@ TEST(Names, InBulkGiveTheValuesOfOneAtATime)
                 EXPECT_TRUE(iguales(eny[i], fx[i]) || (std::isnan(eny[i]) && std::isnan(fx[i])))
                     << texto << " in place of y at " << i;
             }
+        }
+        function_destroy(h);
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::string repite(const std::string &s, int n)
+{
+    std::string r;
+    for (int i = 0; i < n; i++)
+        r += s;
+    return r;
+}
+
+// The deepest texts of 1023 characters compile, check clean and evaluate,
+// one value and in bulk, to what the same nesting computes here.
+TEST(NamesLimits, TheDeepestTextsEvaluate)
+{
+    struct Caso {
+        std::string texto;
+        double (*c)(double x);
+    };
+    const Caso casos[] = {
+        {repite("(", 511) + "x" + repite(")", 511), [](double x) { return x; }},
+        {repite("-", 1022) + "x", [](double x) { return x; }},
+        {repite("!", 1021) + "x", [](double x) { return b(x == 0); }},
+        {repite("cos(", 204) + "x" + repite(")", 204),
+         [](double x) {
+             for (int i = 0; i < 204; i++)
+                 x = std::cos(x);
+             return x;
+         }},
+        {repite("if(x<1,x,", 102) + "x" + repite(")", 102), [](double x) { return x; }},
+        {repite("g(", 339) + "x" + repite(")", 339), [](double x) { return x + 339 * 0.5; }},
+        {"x" + repite("^x", 511),
+         [](double x) {
+             double r = x;
+             for (int i = 0; i < 511; i++)
+                 r = std::pow(r, x);
+             return r;
+         }},
+    };
+    for (const Caso &c : casos) {
+        ASSERT_LE(c.texto.size(), 1023u);
+        function_handle h = compila(c.texto.c_str());
+        EXPECT_TRUE(informes.empty()) << c.texto.substr(0, 20) << ": " << informes.front();
+        std::vector<double> xs = {0.25, 0.0, 1.0, 3.0}, ys(xs.size(), 0.0), fx(xs.size());
+        const double *columnas[] = {xs.data(), ys.data()};
+        function_calculate_many_values(columnas, fx.data(), xs.size(), h);
+        for (size_t i = 0; i < xs.size(); i++) {
+            const double v[] = {xs[i], 0.0};
+            EXPECT_EQ(function_calculate_values(v, h), c.c(xs[i])) << c.texto.substr(0, 20);
+            EXPECT_EQ(fx[i], c.c(xs[i])) << c.texto.substr(0, 20);
         }
         function_destroy(h);
     }
