@@ -58,6 +58,13 @@ s_formula *formula_crea(int largo, bool con_nombres);
 // the faults it has, into f, whose room is for twice its length.
 void analiza(s_formula *f, const char *texto, const function_name *tabla, size_t cuantos);
 
+// Empties a formula of function_create_names for another compile.
+void formula_vacia(s_formula *f);
+
+// A new formula of function_create_names with the tree of borrador, its
+// faults and room for its calls, and no more room than its tree takes.
+s_formula *formula_copia(const s_formula *borrador);
+
 // Reports the faults that analiza found, in their order.
 void comprueba_nombres(const std::vector<s_error> &errores);
 

@@ -57,14 +57,37 @@ int variables_de(const function_name *tabla, size_t cuantos)
     return n;
 }
 
+// The thread's draft of a tree in the wider language, with room for the
+// longest text's: a node per token, one per argument, and one per operand
+// or operator that a fault makes up. Made on the thread's first compile of
+// names and freed when the thread ends; a formula then takes just the
+// nodes its tree has, so that a short one is a small block.
+struct s_dueno_de_borrador {
+    s_formula *borrador = nullptr;
+    ~s_dueno_de_borrador()
+    {
+        if (borrador != nullptr)
+            arbol_destruye(&borrador->raiz);
+    }
+};
+
+s_formula *borrador_del_hilo()
+{
+    static thread_local s_dueno_de_borrador dueno;
+    if (dueno.borrador == nullptr)
+        dueno.borrador = formula_crea(3 * (largo_copia - 1) + 2, true);
+    return dueno.borrador;
+}
+
 s_formula *compila_nombres(const char *texto, const function_name *tabla, size_t cuantos)
 {
-    // Room for a node per token, one per argument, and one per operand or
-    // operator that a fault makes up.
-    s_formula *f = formula_crea(3 * largo_de(texto) + 2, true);
+    static_cast<void>(largo_de(texto)); // ends the process on a text too long
+    s_formula *borrador = borrador_del_hilo();
+    formula_vacia(borrador);
+    analiza(borrador, texto, tabla, cuantos);
+    s_formula *f = formula_copia(borrador);
     f->nombres->tabla = tabla;
     f->variables = variables_de(tabla, cuantos);
-    analiza(f, texto, tabla, cuantos);
     arbol_prepara(&f->raiz);
     f->nombres->tabla = nullptr;
     return f;
