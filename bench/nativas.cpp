@@ -64,3 +64,20 @@ const s_nativa nativa_raices{raices, en_bloque<raices>};
 const s_nativa nativa_campana{campana, en_bloque<campana>};
 const s_nativa nativa_mixta{mixta, en_bloque<mixta>};
 const s_nativa nativa_larga{larga, en_bloque<larga>};
+
+const std::vector<s_formula_medida> &formulas_medidas()
+{
+    static const std::vector<s_formula_medida> lista = {
+        {"square", "x^2+1", nativa_cuadrado},
+        {"poly", "2*(x+1)^2", nativa_polinomio},
+        {"trig", "sin(x)*2+cos(x)", nativa_trigonometrica},
+        {"rational", "(x+1)*(x-1)/(x*x+1)", nativa_racional},
+        {"roots", "sqrt(abs(x-2))+log(x+1)", nativa_raices},
+        {"gauss", "exp(-x*x/2)", nativa_campana},
+        {"mixed80",
+         "sqrt(x*x+1)/(1+abs(sin(x)))-exp(-x/4)*cos(2*x)+log(x+2)^2-tanh(x-1)*3+x^3/10-2",
+         nativa_mixta},
+        {"long1000", formula_larga(), nativa_larga},
+    };
+    return lista;
+}

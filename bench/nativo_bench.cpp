@@ -27,28 +27,9 @@
 
 namespace {
 
-struct s_caso {
-    const char *nombre;
-    std::string texto;
-    s_nativa nativa;
-};
+using s_caso = s_formula_medida;
 
-const std::vector<s_caso> &casos()
-{
-    static const std::vector<s_caso> lista = {
-        {"square", "x^2+1", nativa_cuadrado},
-        {"poly", "2*(x+1)^2", nativa_polinomio},
-        {"trig", "sin(x)*2+cos(x)", nativa_trigonometrica},
-        {"rational", "(x+1)*(x-1)/(x*x+1)", nativa_racional},
-        {"roots", "sqrt(abs(x-2))+log(x+1)", nativa_raices},
-        {"gauss", "exp(-x*x/2)", nativa_campana},
-        {"mixed80",
-         "sqrt(x*x+1)/(1+abs(sin(x)))-exp(-x/4)*cos(2*x)+log(x+2)^2-tanh(x-1)*3+x^3/10-2",
-         nativa_mixta},
-        {"long1000", formula_larga(), nativa_larga},
-    };
-    return lista;
-}
+const std::vector<s_caso> &casos() { return formulas_medidas(); }
 
 constexpr size_t tam_bloque = 4096;
 

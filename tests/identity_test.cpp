@@ -18,7 +18,7 @@ namespace {
 
 // Read at run time, so that the compiler cannot turn pow(x, 2.0) into x*x,
 // which differs from pow in the last bit for some x.
-volatile double c1 = 1.0, c2 = 2.0, c3 = 3.0, c4 = 4.0, c10 = 10.0, c05 = 0.5;
+volatile double c0 = 0.0, c1 = 1.0, c2 = 2.0, c3 = 3.0, c4 = 4.0, c10 = 10.0, c05 = 0.5, c25 = 2.5;
 
 struct CasoIdentico {
     const char *texto;
@@ -119,6 +119,34 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::pow(std::log(x + c2), c2) - std::tanh(x - c1) * c3 +
                                 std::pow(x, c3) / c10 - c2;
                      }}));
+
+// Constant exponents other than 2, on x and on subtrees: "^" is pow for
+// every one of them, however the library treats the exponent 2.
+INSTANTIATE_TEST_SUITE_P(
+    ConstantExponents, Identical,
+    testing::Values(
+        CasoIdentico{"x^(-2)", [](double x) { return std::pow(x, -c2); }},
+        CasoIdentico{"x^(-1)", [](double x) { return std::pow(x, -c1); }},
+        CasoIdentico{"x^0", [](double x) { return std::pow(x, c0); }},
+        CasoIdentico{"x^0.5", [](double x) { return std::pow(x, c05); }},
+        CasoIdentico{"x^1", [](double x) { return std::pow(x, c1); }},
+        CasoIdentico{"x^3", [](double x) { return std::pow(x, c3); }},
+        CasoIdentico{"x^4", [](double x) { return std::pow(x, c4); }},
+        CasoIdentico{"x^2.5", [](double x) { return std::pow(x, c25); }},
+        CasoIdentico{"(x+1)^(-2)", [](double x) { return std::pow(x + c1, -c2); }},
+        CasoIdentico{"(x-1)^(-1)", [](double x) { return std::pow(x - c1, -c1); }},
+        CasoIdentico{"(x*x)^0", [](double x) { return std::pow(x * x, c0); }},
+        CasoIdentico{"abs(x)^0.5", [](double x) { return std::pow(std::fabs(x), c05); }},
+        CasoIdentico{"(2*x)^1", [](double x) { return std::pow(c2 * x, c1); }},
+        CasoIdentico{"sin(x)^3", [](double x) { return std::pow(std::sin(x), c3); }},
+        CasoIdentico{"(x+1)^4", [](double x) { return std::pow(x + c1, c4); }},
+        CasoIdentico{"(x/3)^2.5", [](double x) { return std::pow(x / c3, c25); }},
+        // Inside larger formulas, and exponents that are folded from numbers.
+        CasoIdentico{"1+2*x^(-1)", [](double x) { return c1 + c2 * std::pow(x, -c1); }},
+        CasoIdentico{"(x+1)^(-2)*x^(1+2)",
+                     [](double x) { return std::pow(x + c1, -c2) * std::pow(x, c1 + c2); }},
+        CasoIdentico{"x^(4/2-3)", [](double x) { return std::pow(x, c4 / c2 - c3); }},
+        CasoIdentico{"(x^0.5)^4", [](double x) { return std::pow(std::pow(x, c05), c4); }}));
 
 // Both loops that square a block, whichever the processor picks: pow's bits,
 // in place too.
