@@ -122,8 +122,8 @@ s_arbol *argumentos(s_analisis &a, int *cuantos)
         if (es_operador(a, ',') || es_operador(a, ')')) {
             falla(a, "Empty Argument", a.t.inicio);
             argumento = sustituto(a, a.t.inicio);
-        } else {
-            argumento = expresion(a, 1, true);
+        } else if ((argumento = expresion(a, 1, true)) == nullptr) {
+            argumento = sustituto(a, a.t.inicio); // reported where it was found
         }
         s_arbol *l = nodo(a, tipo_lista, argumento->cursor);
         l->hoja1 = argumento;
