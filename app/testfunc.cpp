@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int largo_maximo = 1023; // the library's limit for a formula
+constexpr int largo_maximo = FUNCTION_MAX_TEXT; // the library's limit for a formula
 
 function_handle function;
 char function_name[largo_maximo + 1];

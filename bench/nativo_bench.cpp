@@ -3,11 +3,11 @@
 // handle evaluated N times, generation included. The headline points are
 // x = 0.5 + i/1000, doubles of full precision as real x values are; points
 // of 24 bits, whose squares are all exact, are timed beside them.
-#include "formula.h"
+#include "ejecuta/nativo.h"
+#include "forma/formula.h"
 #include "funcion.h"
 #include "larga.h"
 #include "nativas.h"
-#include "nativo.h"
 
 #include <benchmark/benchmark.h>
 

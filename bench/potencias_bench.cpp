@@ -11,7 +11,8 @@
 // one/pow/n and one/test/n one value at a time (Dekker's products, as the
 // interpreter's square); bulk/pow/n and bulk/test/n over the block (fused
 // multiply-adds where the processor has them, as the library's block loop).
-#include "cuadrado.h"
+#include "ejecuta/cuadrados.h"
+#include "forma/cuadrado.h"
 
 #include <benchmark/benchmark.h>
 

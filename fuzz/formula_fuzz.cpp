@@ -9,9 +9,9 @@
 // too, the same bits as function_create but for the documented differences:
 // the texts the wider language reports (unbalanced or empty parentheses, a
 // parenthesis right after an operand) and a sign after blanks.
+#include "compila.h"
+#include "ejecuta/nativo.h"
 #include "funcion.h"
-#include "funcion_internal.h"
-#include "nativo.h"
 #include "referencia.h"
 
 #include <bit>

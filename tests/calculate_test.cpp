@@ -1,5 +1,5 @@
+#include "compila.h"
 #include "funcion.h"
-#include "funcion_internal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "compila.h"
 #include "describe.h"
 #include "funcion.h"
-#include "funcion_internal.h"
 #include "referencia.h"
 
 #include <gtest/gtest.h>

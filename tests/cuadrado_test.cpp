@@ -3,8 +3,9 @@
 // at exponents across the accepted range and past its ends. The square of one
 // value and both loops over a block must give pow's bits. (tests/
 // cuadrados_check.cpp runs the same over far more values.)
-#include "cuadrado.h"
 #include "cuadrados_medios.h"
+#include "ejecuta/cuadrados.h"
+#include "forma/cuadrado.h"
 
 #include <gtest/gtest.h>
 

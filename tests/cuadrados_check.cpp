@@ -14,8 +14,9 @@
 //
 // Usage: cuadrados_check [random values] [threads] [constructed remainders]
 // Exits with 1 on any difference.
-#include "cuadrado.h"
 #include "cuadrados_medios.h"
+#include "ejecuta/cuadrados.h"
+#include "forma/cuadrado.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,8 @@
 // Evaluation gives, to the last bit, what the same formula written in C++
 // gives: "^" is pow, each name its math function, and the operands are
 // combined in the same order.
-#include "cuadrado.h"
+#include "ejecuta/cuadrados.h"
+#include "forma/cuadrado.h"
 #include "funcion.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // tokenizer's, before it copies the text. Either alone ends the process, so
 // the tokenizer's is tested on its own here too. (tests/limits_test.cpp
 // compiles texts of 1023 characters.)
+#include "compila.h"
 #include "funcion.h"
-#include "funcion_internal.h"
 
 #include <gtest/gtest.h>
 

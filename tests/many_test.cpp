@@ -1,10 +1,10 @@
 // function_calculate_many against one call of function_calculate per value:
 // block edges, arrays evaluated in place, special values, the formulas that
 // need the most scratch, and what ends the process.
-#include "formula.h"
+#include "compila.h"
+#include "forma/formula.h"
+#include "forma/nodo.h"
 #include "funcion.h"
-#include "funcion_internal.h"
-#include "nodo.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // at one value: every formula that they evaluate more than once runs as
 // machine code from its second evaluation on, and is held to the same
 // values and bits as the interpreter is.
-#include "nativo.h"
+#include "ejecuta/nativo.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // function_destroy frees every handle's code. And a process that can map no
 // more memory keeps its handles interpreted. Left out of the sanitizer
 // builds, whose runtimes keep memory of their own.
-#include "nativo.h"
+#include "ejecuta/nativo.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // two handles, one switched at once through the hook, one kept interpreted.
 // Also the pages the code lives in, the run-time off switch, and threads
 // racing to switch one handle.
-#include "formula.h"
+#include "ejecuta/nativo.h"
+#include "forma/formula.h"
 #include "funcion.h"
-#include "nativo.h"
 
 #include <gtest/gtest.h>
 

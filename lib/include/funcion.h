@@ -17,6 +17,9 @@
 extern "C" {
 #endif
 
+/* The longest text function_create takes, in characters. */
+#define FUNCTION_MAX_TEXT 1023
+
 /* A compiled formula. Callers never look inside it. */
 typedef void *function_handle;
 
@@ -24,8 +27,8 @@ typedef void *function_handle;
  * of the offending character in the formula text. */
 typedef void (*function_error)(const char *message, int position);
 
-/* Compiles a text of at most 1023 characters; never fails and never returns
- * NULL (a longer text ends the process with status -1). */
+/* Compiles a text of at most FUNCTION_MAX_TEXT characters; never fails and
+ * never returns NULL (a longer text ends the process with status -1). */
 function_handle function_create(const char *function_string);
 
 /* Calls n_error once for every error in the formula, in walk order. */
@@ -66,7 +69,8 @@ typedef struct {
     void *data;                 /* FUNCTION_CALLBACK: handed to every call */
 } function_name;
 
-/* Compiles a text of at most 1023 characters in the wider language, with
+/* Compiles a text of at most FUNCTION_MAX_TEXT characters in the wider
+ * language, with
  * the count names of the table names, which may be freed afterwards
  * (callbacks and their data must outlive the handle). Variable i is the
  * i-th FUNCTION_VARIABLE entry. Never returns NULL; errors come through

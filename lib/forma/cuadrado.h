@@ -79,14 +79,6 @@ inline double cuadrado(double b, double dos)
     return cuadrado_seguro(p, error_de_cuadrado(b, p)) ? p : std::pow(b, dos);
 }
 
-// The squares of the n values b into d, which may be b itself, each exactly
-// pow(b[i], dos) for dos = 2.0. cuadrados picks the fastest of the others
-// that the processor runs.
-void cuadrados(const double *b, double *d, int n, double dos);
-void cuadrados_sse2(const double *b, double *d, int n, double dos);
-void cuadrados_avx2(const double *b, double *d, int n, double dos); // AVX2 and FMA only
-bool con_avx2(); // whether the processor has both
-
 } // namespace funcion_interno
 
 #endif

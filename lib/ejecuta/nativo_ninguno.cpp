@@ -1,6 +1,6 @@
 // No code generator: the build turned it off, or the processor is not
 // x86-64. Every handle stays interpreted.
-#include "genera_nativo.h"
+#include "ejecuta/genera_nativo.h"
 
 namespace funcion_interno {
 

@@ -1,7 +1,9 @@
 // Evaluation of many values: the tree is walked once per block of values,
 // and each node computes its operation over the whole block in a loop the
 // compiler vectorizes, calling the math functions once per element.
-#include "nodo.h"
+#include "ejecuta/cuadrados.h"
+#include "forma/nodo.h"
+#include "termina.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,25 +78,6 @@ void bloque_de_dos(const s_nodo *n, s_valores x, double *d, double *libre, int m
     }
 }
 
-template <e_operacion op, e_hoja k1, e_hoja k2>
-void bloque(const s_nodo *n, const double *const *v, size_t inicio, double *d, double *libre, int m)
-{
-    const s_valores x{v, inicio};
-    if constexpr (op == op_mal) {
-        termina();
-    } else if constexpr (k1 == hoja_arbol && k2 == hoja_arbol) {
-        bloque_de_dos<op>(n, x, d, libre, m);
-    } else {
-        // At most one operand has a node: its values go to d first.
-        if constexpr (k1 == hoja_arbol || k2 == hoja_arbol)
-            evalua(ultima_hoja(n), x, d, libre, m);
-        if constexpr (op == op_cuadrado)
-            cuadrados(k2 == hoja_variable ? x.de(n->var2) : d, d, m, n->valor);
-        else
-            combina<op>(lector<k1>(n, x, n->var1, d), lector<k2>(n, x, n->var2, d), d, m);
-    }
-}
-
 // The value of h for the values at index x.inicio alone, a block of one.
 double uno(const s_nodo *h, s_valores x, double *libre)
 {
@@ -105,7 +88,7 @@ double uno(const s_nodo *h, s_valores x, double *libre)
 
 // "&&" or "||" whose second operand calls the caller's functions: that
 // operand is evaluated one value at a time, where the first does not decide.
-template <e_operacion op, e_hoja k1>
+template <e_corte corte, e_hoja k1>
 void bloque_perezoso(const s_nodo *n, const double *const *v, size_t inicio, double *d,
                      double *libre, int m)
 {
@@ -114,16 +97,16 @@ void bloque_perezoso(const s_nodo *n, const double *const *v, size_t inicio, dou
         evalua(n->hoja1, x, d, libre, m);
     const s_lector<k1> p = lector<k1>(n, x, n->var1, d);
     for (int i = 0; i < m; i++) {
-        const bool decide = op == op_y ? p[i] == 0.0 : p[i] != 0.0;
-        d[i] = decide ? verdad(op == op_o)
+        const bool decide = (p[i] == 0.0) == (corte == corte_en_cero);
+        d[i] = decide ? verdad(corte == corte_en_otro)
                       : verdad(uno(ultima_hoja(n), {v, inicio + i}, libre) != 0.0);
     }
 }
 
 // if(c, a, b): both branches by blocks, where neither calls the caller's
 // functions, or else the branch taken one value at a time.
-void bloque_si(const s_nodo *n, const double *const *v, size_t inicio, double *d, double *libre,
-               int m)
+void si_por_bloques(const s_nodo *n, const double *const *v, size_t inicio, double *d,
+                    double *libre, int m)
 {
     const s_valores x{v, inicio};
     const s_nodo *const *args = n->llamada->argumentos;
@@ -136,8 +119,8 @@ void bloque_si(const s_nodo *n, const double *const *v, size_t inicio, double *d
         d[i] = d[i] != 0.0 ? va[i] : vb[i];
 }
 
-void bloque_si_perezoso(const s_nodo *n, const double *const *v, size_t inicio, double *d,
-                        double *libre, int m)
+void si_por_valores(const s_nodo *n, const double *const *v, size_t inicio, double *d,
+                    double *libre, int m)
 {
     const s_nodo *const *args = n->llamada->argumentos;
     evalua(args[0], {v, inicio}, d, libre, m);
@@ -147,8 +130,8 @@ void bloque_si_perezoso(const s_nodo *n, const double *const *v, size_t inicio, 
 
 // The caller's function: each argument by blocks into a block of its own,
 // then one call per value.
-void bloque_llamada(const s_nodo *n, const double *const *v, size_t inicio, double *d,
-                    double *libre, int m)
+void llamada_por_bloques(const s_nodo *n, const double *const *v, size_t inicio, double *d,
+                         double *libre, int m)
 {
     const s_llamada &l = *n->llamada;
     for (int k = 0; k < l.aridad; k++)
@@ -158,6 +141,30 @@ void bloque_llamada(const s_nodo *n, const double *const *v, size_t inicio, doub
         for (int k = 0; k < l.aridad; k++)
             argumentos[k] = libre[k * m + i];
         d[i] = l.funcion(argumentos, l.datos);
+    }
+}
+
+template <e_operacion op, e_hoja k1, e_hoja k2>
+void bloque(const s_nodo *n, const double *const *v, size_t inicio, double *d, double *libre, int m)
+{
+    constexpr s_operacion o = operaciones[op];
+    const s_valores x{v, inicio};
+    if constexpr (o.bloque == bloque_mal) {
+        termina();
+    } else if constexpr (o.bloque == bloque_si) {
+        si_por_bloques(n, v, inicio, d, libre, m);
+    } else if constexpr (o.bloque == bloque_llamada) {
+        llamada_por_bloques(n, v, inicio, d, libre, m);
+    } else if constexpr (k1 == hoja_arbol && k2 == hoja_arbol) {
+        bloque_de_dos<op>(n, x, d, libre, m);
+    } else {
+        // At most one operand has a node: its values go to d first.
+        if constexpr (k1 == hoja_arbol || k2 == hoja_arbol)
+            evalua(ultima_hoja(n), x, d, libre, m);
+        if constexpr (o.bloque == bloque_cuadrados)
+            cuadrados(k2 == hoja_variable ? x.de(n->var2) : d, d, m, n->valor);
+        else
+            combina<op>(lector<k1>(n, x, n->var1, d), lector<k2>(n, x, n->var2, d), d, m);
     }
 }
 
@@ -186,18 +193,16 @@ bool se_solapan(const double *a, const double *b, size_t n)
 
 f_bloque rutina_bloque(e_operacion op, e_hoja k1, e_hoja k2, bool llama)
 {
-    if (op == op_si)
-        return llama ? bloque_si_perezoso : bloque_si;
-    if (op == op_llamada)
-        return bloque_llamada;
+    if (fila(op).bloque == bloque_si && llama)
+        return si_por_valores;
     if (es_perezosa(op) && llama) {
-        constexpr f_bloque y[] = {bloque_perezoso<op_y, hoja_valor>,
-                                  bloque_perezoso<op_y, hoja_variable>,
-                                  bloque_perezoso<op_y, hoja_arbol>};
-        constexpr f_bloque o[] = {bloque_perezoso<op_o, hoja_valor>,
-                                  bloque_perezoso<op_o, hoja_variable>,
-                                  bloque_perezoso<op_o, hoja_arbol>};
-        return op == op_y ? y[k1] : o[k1];
+        constexpr f_bloque en_cero[] = {bloque_perezoso<corte_en_cero, hoja_valor>,
+                                        bloque_perezoso<corte_en_cero, hoja_variable>,
+                                        bloque_perezoso<corte_en_cero, hoja_arbol>};
+        constexpr f_bloque en_otro[] = {bloque_perezoso<corte_en_otro, hoja_valor>,
+                                        bloque_perezoso<corte_en_otro, hoja_variable>,
+                                        bloque_perezoso<corte_en_otro, hoja_arbol>};
+        return fila(op).corte == corte_en_cero ? en_cero[k1] : en_otro[k1];
     }
     return rutina_de<s_bloques>(op, k1, k2);
 }

@@ -2,7 +2,9 @@
 // safe b*b vectorizes; where b*b is not safe it leaves -|b|, which no safe
 // square is, and marks the block for a second loop that calls pow there.
 // pow(-b, 2) and pow(b, 2) are the same.
-#include "cuadrado.h"
+#include "ejecuta/cuadrados.h"
+
+#include "forma/cuadrado.h"
 
 #include <bit>
 #include <cstdint>

@@ -15,8 +15,11 @@
 // Memory: one private mapping per formula, read-write while the code is
 // written and read-execute after, never both. The frame is at most a page,
 // so that the stack never skips its guard page.
-#include "genera_nativo.h"
-#include "nodo.h"
+#include "ejecuta/genera_nativo.h"
+
+#include "ejecuta/cuadrados.h"
+#include "forma/nodo.h"
+#include "termina.h"
 
 #include <xbyak/xbyak.h>
 
@@ -65,85 +68,21 @@ struct s_cuadrado_frio {
     size_t vuelta;
 };
 
-// Decoded node: its operation and the kinds of its operands.
+// Decoded node: its operation, what the generator makes of it, and the
+// kinds of its operands.
 struct s_forma {
     e_operacion op;
+    e_nativo nativo;
     e_hoja k1, k2;
 };
 
 s_forma forma_de_nodo(const s_nodo *n)
 {
-    return {static_cast<e_operacion>(n->forma / 16), static_cast<e_hoja>(n->forma / 4 % 4),
-            static_cast<e_hoja>(n->forma % 4)};
+    const e_operacion op = operacion_de_forma(n->forma);
+    return {op, fila(op).nativo, primera_de_forma(n->forma), segunda_de_forma(n->forma)};
 }
-
-bool es_aritmetica(e_operacion op)
-{
-    return op == op_mas || op == op_menos || op == op_por || op == op_entre;
-}
-
-bool es_comparacion(e_operacion op) { return op >= op_menor && op <= op_distinto; }
-
-// Functions of one argument called rather than computed in place.
-bool es_llamada(e_operacion op)
-{
-    return funcion_de(op) != nullptr && op != op_sqrt && op != op_abs;
-}
-
-// Operations of two operands that call a function: pow and the like.
-bool llama_con_dos(e_operacion op) { return op == op_potencia || (op >= op_atan2 && op <= op_max); }
 
 template <class F> const void *direccion(F f) { return reinterpret_cast<const void *>(f); }
-
-// The function the interpreter calls for op, of one argument: the C
-// library's for the functions of function_create, and the wrapper the
-// interpreter inlines for the others (lgamma's is the reentrant form).
-const void *funcion_c(e_operacion op)
-{
-    using f = double (*)(double);
-    switch (op) {
-    case op_log10:
-        return direccion(static_cast<f>(::log10));
-    case op_log:
-        return direccion(static_cast<f>(::log));
-    case op_exp:
-        return direccion(static_cast<f>(::exp));
-    case op_sinh:
-        return direccion(static_cast<f>(::sinh));
-    case op_cosh:
-        return direccion(static_cast<f>(::cosh));
-    case op_tanh:
-        return direccion(static_cast<f>(::tanh));
-    case op_sin:
-        return direccion(static_cast<f>(::sin));
-    case op_cos:
-        return direccion(static_cast<f>(::cos));
-    case op_tan:
-        return direccion(static_cast<f>(::tan));
-    default:
-        return direccion(funcion_de(op));
-    }
-}
-
-// Of two: pow is the C library's; the others, the interpreter's own result.
-const void *funcion_c2(e_operacion op)
-{
-    using f = double (*)(double, double);
-    switch (op) {
-    case op_atan2:
-        return direccion(&resultado<op_atan2>);
-    case op_hypot:
-        return direccion(&resultado<op_hypot>);
-    case op_fmod:
-        return direccion(&resultado<op_fmod>);
-    case op_min:
-        return direccion(&resultado<op_min>);
-    case op_max:
-        return direccion(&resultado<op_max>);
-    default:
-        return direccion(static_cast<f>(::pow));
-    }
-}
 
 bool tiene(e_hoja k) { return tiene_nodo(k); }
 
@@ -174,9 +113,12 @@ bool mide(const s_nodo *n, s_medida &m, int &hondo)
 {
     const s_forma f = forma_de_nodo(n);
     m.nodos++;
-    m.marco = m.marco || f.op == op_si || f.op == op_llamada || llama_con_dos(f.op) ||
-              es_llamada(f.op) || (es_perezosa(f.op) && tiene(f.k2));
-    if (f.op == op_si) {
+    m.marco = m.marco || f.nativo == nativo_si || f.nativo == nativo_llamada ||
+              f.nativo == nativo_llama1 || f.nativo == nativo_llama2 ||
+              (es_perezosa(f.op) && tiene(f.k2));
+    if (f.nativo == nativo_ninguno)
+        return false;
+    if (f.nativo == nativo_si) {
         const s_nodo *const *nodos = n->llamada->argumentos;
         int h[3] = {};
         for (int k = 0; k < 3; k++)
@@ -185,17 +127,11 @@ bool mide(const s_nodo *n, s_medida &m, int &hondo)
         hondo = std::max({h[0], h[1], h[2]});
         return true;
     }
-    if (f.op == op_llamada)
+    if (f.nativo == nativo_llamada)
         return mide_en_fila(n->llamada->argumentos, n->llamada->aridad, m, hondo);
-    const bool conocida = es_aritmetica(f.op) || llama_con_dos(f.op) || es_comparacion(f.op) ||
-                          es_perezosa(f.op) || f.op == op_no || f.op == op_cuadrado ||
-                          f.op == op_opuesto || f.op == op_numero || f.op == op_variable ||
-                          funcion_de(f.op) != nullptr;
-    if (!conocida)
-        return false;
     if (tiene(f.k1) && tiene(f.k2)) {
         // The one evaluated first keeps its value while the other is evaluated.
-        const bool segundo_antes = f.op == op_potencia;
+        const bool segundo_antes = fila(f.op).segundo_primero;
         const s_nodo *a = segundo_antes ? ultima_hoja(n) : n->hoja1;
         const s_nodo *b = segundo_antes ? n->hoja1 : ultima_hoja(n);
         int ha = 0, hb = 0;
@@ -352,26 +288,13 @@ class s_generador : public CodeGenerator {
         }
     }
 
-    void aritmetica(e_operacion op, const Xmm &r, const Operand &o)
-    {
-        switch (op) {
-        case op_mas:
-            addsd(r, o);
-            break;
-        case op_menos:
-            subsd(r, o);
-            break;
-        case op_por:
-            mulsd(r, o);
-            break;
-        default:
-            divsd(r, o);
-            break;
-        }
-    }
+    // The instruction of one of the four operations.
+    using f_instruccion = void (CodeGenerator::*)(const Xmm &, const Operand &);
+
+    void aritmetica(f_instruccion op, const Xmm &r, const Operand &o) { (this->*op)(r, o); }
 
     // r = r op f.
-    void opera(e_operacion op, const Xmm &r, const s_fuente &f)
+    void opera(f_instruccion op, const Xmm &r, const s_fuente &f)
     {
         switch (f.clase) {
         case fuente_numero:
@@ -426,7 +349,7 @@ class s_generador : public CodeGenerator {
     void operandos(const s_nodo *n, const s_forma &f, s_fuente &p, s_fuente &q)
     {
         if (tiene(f.k1) && tiene(f.k2)) {
-            if (f.op == op_potencia) { // "^" evaluates its exponent first
+            if (fila(f.op).segundo_primero) {
                 nodo(ultima_hoja(n));
                 nodo(n->hoja1);
                 p = entrada(alto_ - 1);
@@ -448,26 +371,55 @@ class s_generador : public CodeGenerator {
     void nodo(const s_nodo *n)
     {
         const s_forma f = forma_de_nodo(n);
-        if (f.op == op_si)
+        if (f.nativo == nativo_si)
             return si(n);
-        if (f.op == op_llamada)
+        if (f.nativo == nativo_llamada)
             return llamada(*n->llamada);
         if (es_perezosa(f.op) && tiene(f.k2))
             return perezosa(n, f);
         s_fuente p{}, q{};
         operandos(n, f, p, q);
-        if (es_aritmetica(f.op))
-            binaria(f.op, p, q);
-        else if (llama_con_dos(f.op))
-            funcion2(n, funcion_c2(f.op), p, q);
-        else if (es_comparacion(f.op) || es_perezosa(f.op))
-            compara(f.op, p, q);
-        else if (f.op == op_cuadrado)
-            cuadrado(q, p);
-        else if (es_llamada(f.op))
-            funcion(n, funcion_c(f.op), q);
-        else
-            unaria(f.op, q);
+        switch (f.nativo) {
+        case nativo_suma:
+            return binaria(&CodeGenerator::addsd, p, q);
+        case nativo_resta:
+            return binaria(&CodeGenerator::subsd, p, q);
+        case nativo_producto:
+            return binaria(&CodeGenerator::mulsd, p, q);
+        case nativo_cociente:
+            return cociente(p, q);
+        case nativo_menor:
+            return compara(p, q, cmp_menor, false);
+        case nativo_menor_igual:
+            return compara(p, q, cmp_menor_igual, false);
+        case nativo_mayor: // q < p
+            return compara(p, q, cmp_menor, true);
+        case nativo_mayor_igual:
+            return compara(p, q, cmp_menor_igual, true);
+        case nativo_igual:
+            return compara(p, q, cmp_igual, false);
+        case nativo_distinto:
+            return compara(p, q, cmp_distinto, false);
+        case nativo_y:
+        case nativo_o:
+            return logica(f.nativo == nativo_y, p, q);
+        case nativo_llama1:
+            return funcion(n, direccion(fila(f.op).funcion), q);
+        case nativo_llama2:
+            return funcion2(n, direccion(fila(f.op).funcion2), p, q);
+        case nativo_cuadrado:
+            return cuadrado(q, p);
+        case nativo_raiz:
+        case nativo_absoluto:
+        case nativo_signo:
+        case nativo_no:
+        case nativo_operando:
+            return unaria(f.nativo, q);
+        case nativo_si:
+        case nativo_llamada:
+        case nativo_ninguno: // taken above, or refused by mide
+            termina();
+        }
     }
 
     // The lowest entry among operands, or the top when none is an entry.
@@ -492,12 +444,17 @@ class s_generador : public CodeGenerator {
         return std::fabs(m) == 0.5 && exponente >= -1021 && exponente <= 1023;
     }
 
-    void binaria(e_operacion op, const s_fuente &p, s_fuente q)
+    void cociente(const s_fuente &p, s_fuente q)
     {
-        if (op == op_entre && q.clase == fuente_numero && inversa_exacta(*q.numero)) {
-            op = op_por;
+        if (q.clase == fuente_numero && inversa_exacta(*q.numero)) {
             q.numero = constante(1.0 / *q.numero);
+            return binaria(&CodeGenerator::mulsd, p, q);
         }
+        binaria(&CodeGenerator::divsd, p, q);
+    }
+
+    void binaria(f_instruccion op, const s_fuente &p, const s_fuente &q)
+    {
         if (p.clase == fuente_pila) {
             asegura(p.indice);
             opera(op, registro(p.indice), q);
@@ -531,46 +488,34 @@ class s_generador : public CodeGenerator {
         lee_en(xmm14, q);
     }
 
-    // C's comparisons, and "&&" and "||" on operands without side effects:
-    // 1 or 0.
-    void compara(e_operacion op, const s_fuente &p, const s_fuente &q)
+    // The predicates of cmpsd that C's comparisons use.
+    static constexpr uint8_t cmp_igual = 0, cmp_menor = 1, cmp_menor_igual = 2, cmp_distinto = 4;
+
+    // C's comparisons: 1 or 0. invertida: q predicate p, as p > q is q < p.
+    void compara(const s_fuente &p, const s_fuente &q, uint8_t predicado, bool invertida)
     {
         ambos(p, q);
-        Xmm r = xmm13;
-        switch (op) {
-        case op_menor:
-            cmpltsd(xmm13, xmm14);
-            break;
-        case op_menor_igual:
-            cmplesd(xmm13, xmm14);
-            break;
-        case op_mayor: // q < p
-            cmpltsd(xmm14, xmm13);
-            r = xmm14;
-            break;
-        case op_mayor_igual:
-            cmplesd(xmm14, xmm13);
-            r = xmm14;
-            break;
-        case op_igual:
-            cmpeqsd(xmm13, xmm14);
-            break;
-        case op_distinto:
-            cmpneqsd(xmm13, xmm14);
-            break;
-        default: // p != 0 and/or q != 0
-            xorpd(xmm0, xmm0);
-            cmpneqsd(xmm13, xmm0);
-            cmpneqsd(xmm14, xmm0);
-            if (op == op_y)
-                andpd(xmm13, xmm14);
-            else
-                orpd(xmm13, xmm14);
-            break;
-        }
+        const Xmm r = invertida ? xmm14 : xmm13;
+        cmpsd(r, invertida ? xmm13 : xmm14, predicado);
         andpd(r, en(uno_));
         const int e = destino(p, q);
         movapd(registro(e), r);
+    }
+
+    // "&&" and "||" on operands without side effects: 1 or 0.
+    void logica(bool y, const s_fuente &p, const s_fuente &q)
+    {
+        ambos(p, q);
+        xorpd(xmm0, xmm0);
+        cmpneqsd(xmm13, xmm0);
+        cmpneqsd(xmm14, xmm0);
+        if (y)
+            andpd(xmm13, xmm14);
+        else
+            orpd(xmm13, xmm14);
+        andpd(xmm13, en(uno_));
+        const int e = destino(p, q);
+        movapd(registro(e), xmm13);
     }
 
     // Undoes the frame, before the return.
@@ -627,17 +572,17 @@ class s_generador : public CodeGenerator {
     }
 
     // sqrt, fabs, a sign, "!", or the formula's only operand.
-    void unaria(e_operacion op, const s_fuente &q)
+    void unaria(e_nativo nativo, const s_fuente &q)
     {
         const int e = en_su_registro(q);
         const Xmm r = registro(e);
-        if (op == op_sqrt) {
+        if (nativo == nativo_raiz) {
             sqrtsd(r, r);
-        } else if (op == op_abs) {
+        } else if (nativo == nativo_absoluto) {
             andpd(r, en(abs_));
-        } else if (op == op_opuesto) {
+        } else if (nativo == nativo_signo) {
             xorpd(r, en(signo_));
-        } else if (op == op_no) { // q == 0
+        } else if (nativo == nativo_no) { // q == 0
             xorpd(xmm0, xmm0);
             cmpeqsd(r, xmm0);
             andpd(r, en(uno_));
@@ -694,7 +639,7 @@ class s_generador : public CodeGenerator {
         a_los_huecos(e);
         // "&&": 0 where p is zero; "||": 1 where it is not.
         size_t corto;
-        if (f.op == op_y) {
+        if (fila(f.op).corte == corte_en_cero) {
             corto = si_es_cero(xmm13);
         } else {
             const size_t cero = si_es_cero(xmm13);
@@ -708,7 +653,7 @@ class s_generador : public CodeGenerator {
         andpd(registro(e), en(uno_));
         const size_t fin = salto([&] { jmp(aqui(), T_NEAR); });
         apunta(corto, getSize());
-        if (f.op == op_y)
+        if (fila(f.op).corte == corte_en_cero)
             xorpd(registro(e), registro(e));
         else
             movsd(registro(e), en(uno_));
@@ -845,7 +790,7 @@ class s_generador : public CodeGenerator {
                 movsd(donde(r), Xmm(1 + r));
         movapd(xmm0, registro(frio.entrada));
         movsd(xmm1, en(frio.dos));
-        llama(funcion_c2(op_potencia));
+        llama(direccion(fila(op_potencia).funcion2));
         movapd(registro(frio.entrada), xmm0);
         for (int r = 0; r < registros; r++)
             if (frio.quien[r] >= 0)

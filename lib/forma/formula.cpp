@@ -1,6 +1,9 @@
-// Node life and the compiler's insertion by priority numbers.
-#include "formula.h"
-#include "nodo.h"
+// Node life: the block of a formula, which holds its tree and its
+// evaluation form.
+#include "forma/formula.h"
+
+#include "forma/nodo.h"
+#include "termina.h"
 
 #include <cstdlib>
 #include <new>
@@ -78,64 +81,6 @@ void arbol_destruye(s_arbol *raiz)
     if (f->nombres != nullptr)
         f->nombres->~s_nombres();
     std::free(f);
-}
-
-int prioridad_de(char c)
-{
-    switch (c) {
-    case '^':
-        return 1;
-    case '*':
-    case '/':
-        return 2;
-    case '+':
-    case '-':
-        return 4;
-    default:
-        return -1;
-    }
-}
-
-// Every insertion lands on the right edge of the tree (the root, its second
-// operand, that one's second operand, ...) and leaves the new node at its
-// bottom, below nodes of strictly higher priority. So the walk down from the
-// root, which stops at the first node whose priority is not above the new
-// one's, stops where popping from the bottom the nodes of a priority not
-// above it would end: each node is pushed once and popped once, and every
-// shape compiles in time linear in its length.
-void arbol_mete(s_borde &borde, s_arbol *a)
-{
-    s_arbol *raiz = borde.nodos[0];
-    if (raiz->tipo == tipo_nul) {
-        if (a->hoja1 != nullptr || a->hoja2 != nullptr)
-            termina();
-        *raiz = *a; // the root keeps its address: it is the caller's handle
-        return;
-    }
-    int i = borde.alto;
-    while (i > 0 && a->prioridad >= borde.nodos[i - 1]->prioridad)
-        i--;
-    if (i < borde.alto) {
-        if (a->hoja1 != nullptr || a->hoja2 != nullptr)
-            termina();
-        // a takes the whole subtree that began at the edge node p as its
-        // first operand, and p's place.
-        s_arbol *p = borde.nodos[i];
-        if (i > 0) {
-            a->hoja1 = p;
-            borde.nodos[i - 1]->hoja2 = a;
-        } else { // p is the root, whose address stays: the two swap contents
-            const s_arbol nuevo = *a;
-            *a = *raiz;
-            *raiz = nuevo;
-            raiz->hoja1 = a;
-            a = raiz;
-        }
-        borde.alto = i;
-    } else {
-        borde.nodos[borde.alto - 1]->hoja2 = a;
-    }
-    borde.nodos[borde.alto++] = a;
 }
 
 } // namespace funcion_interno

@@ -2,11 +2,13 @@
 // descent over the tokens of lee_token that builds the same kind of tree as
 // function_create's, and records every fault with the index of its
 // character, going on after each so that one compile finds them all.
-#include "formula.h"
-#include "nodo.h"
-#include "nombres.h"
+#include "compila.h"
+#include "forma/formula.h"
+#include "forma/nodo.h"
+#include "lee/nombres.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -18,35 +20,25 @@ namespace {
 // between "*" and "^".
 constexpr int prioridad_producto = 6, prioridad_signo = 7;
 
-int prioridad_binaria(char operador)
-{
-    switch (operador) {
-    case operador_o:
-        return 1;
-    case operador_y:
-        return 2;
-    case operador_igual:
-    case operador_distinto:
-        return 3;
-    case '<':
-    case '>':
-    case operador_menor_igual:
-    case operador_mayor_igual:
-        return 4;
-    case '+':
-    case '-':
-        return 5;
-    case '*':
-    case '/':
-        return prioridad_producto;
-    case '^':
-        return prioridad_signo + 1;
-    default:
-        return 0;
-    }
-}
+// The binary operators' priorities, from the operation table; 0 for a
+// character that is none.
+constexpr auto prioridades = [] {
+    std::array<int, 256> t{};
+    for (const s_operacion &o : operaciones)
+        if (o.aridad == 2 && o.codigo != 0)
+            t[static_cast<unsigned char>(o.codigo)] = o.prioridad;
+    return t;
+}();
 
-bool es_signo(char operador) { return operador == '-' || operador == '+' || operador == '!'; }
+int prioridad_binaria(char operador) { return prioridades[static_cast<unsigned char>(operador)]; }
+static_assert(fila(operacion_de_operador('*', 2)).prioridad == prioridad_producto &&
+              fila(operacion_de_operador('^', 2)).prioridad == prioridad_signo + 1);
+
+// "+", which leaves its operand as it is, or an operator of one operand.
+bool es_signo(char operador)
+{
+    return operador == '+' || operacion_de_operador(operador, 1) != op_mal;
+}
 
 struct s_analisis {
     s_formula *f;
@@ -180,7 +172,8 @@ s_arbol *nombre(s_analisis &a)
     s_arbol *n = nodo(a, s.clase == nombre_funcion ? tipo_llamada : tipo_usuario, t.inicio);
     n->indice = s.indice;
     n->hoja2 = lista;
-    a.llamadas += s.clase == nombre_usuario || s.indice == op_si;
+    a.llamadas +=
+        s.clase == nombre_usuario || fila(static_cast<e_operacion>(s.indice)).calculo == calculo_si;
     return n;
 }
 
@@ -304,6 +297,53 @@ void analiza(s_formula *f, const char *texto, const function_name *tabla, size_t
     std::stable_sort(f->nombres->errores.begin(), f->nombres->errores.end(),
                      [](const s_error &p, const s_error &q) { return p.posicion < q.posicion; });
     f->nombres->llamadas.resize(a.llamadas);
+}
+
+namespace {
+
+int variables_de(const function_name *tabla, size_t cuantos)
+{
+    int n = 0;
+    for (size_t i = 0; i < cuantos; i++)
+        n += tabla[i].kind == FUNCTION_VARIABLE;
+    return n;
+}
+
+// The thread's draft of a tree in the wider language, with room for the
+// longest text's: a node per token, one per argument, and one per operand
+// or operator that a fault makes up. Made on the thread's first compile of
+// names and freed when the thread ends; a formula then takes just the
+// nodes its tree has, so that a short one is a small block.
+struct s_dueno_de_borrador {
+    s_formula *borrador = nullptr;
+    ~s_dueno_de_borrador()
+    {
+        if (borrador != nullptr)
+            arbol_destruye(&borrador->raiz);
+    }
+};
+
+s_formula *borrador_del_hilo()
+{
+    static thread_local s_dueno_de_borrador dueno;
+    if (dueno.borrador == nullptr)
+        dueno.borrador = formula_crea(3 * (largo_copia - 1) + 2, true);
+    return dueno.borrador;
+}
+
+} // namespace
+
+s_formula *compila_nombres(const char *texto, const function_name *tabla, size_t cuantos)
+{
+    s_formula *borrador = borrador_del_hilo();
+    formula_vacia(borrador);
+    analiza(borrador, texto, tabla, cuantos);
+    s_formula *f = formula_copia(borrador);
+    f->nombres->tabla = tabla;
+    f->variables = variables_de(tabla, cuantos);
+    arbol_prepara(&f->raiz);
+    f->nombres->tabla = nullptr;
+    return f;
 }
 
 } // namespace funcion_interno

@@ -1,11 +1,11 @@
 // The switch of a handle from the interpreter to generated code: counting,
 // publishing, freeing, and the run-time off switch. The code itself comes
 // from genera_nativo (nativo_x86.cpp), or from nowhere in a build without it.
-#include "nativo.h"
+#include "ejecuta/nativo.h"
 
-#include "genera_nativo.h"
+#include "ejecuta/genera_nativo.h"
 
-#include "nodo.h"
+#include "forma/nodo.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 #ifndef DESCRIBE_H
 #define DESCRIBE_H
 
-#include "funcion_internal.h"
+#include "compila.h"
 
 #include <string>
 

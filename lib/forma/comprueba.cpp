@@ -1,6 +1,7 @@
 // The check: a depth-first walk that reports every misplaced or missing
 // piece of a tree through the caller's callback, in walk order.
-#include "formula.h"
+#include "compila.h"
+#include "forma/formula.h"
 
 namespace funcion_interno {
 

@@ -2,8 +2,9 @@
 // without variables or calls of the caller's functions into the number it
 // always gives, and picks each remaining node's routines for its operation
 // and the kinds of its operands.
-#include "formula.h"
-#include "nodo.h"
+#include "compila.h"
+#include "forma/formula.h"
+#include "forma/nodo.h"
 
 #include <algorithm>
 
@@ -83,40 +84,6 @@ s_operando con_nodo(s_preparacion &p, s_operando u)
     return u;
 }
 
-e_operacion operacion_binaria(char operador)
-{
-    switch (operador) {
-    case '+':
-        return op_mas;
-    case '-':
-        return op_menos;
-    case '*':
-        return op_por;
-    case '/':
-        return op_entre;
-    case '^':
-        return op_potencia;
-    case '<':
-        return op_menor;
-    case '>':
-        return op_mayor;
-    case operador_menor_igual:
-        return op_menor_igual;
-    case operador_mayor_igual:
-        return op_mayor_igual;
-    case operador_igual:
-        return op_igual;
-    case operador_distinto:
-        return op_distinto;
-    case operador_y:
-        return op_y;
-    case operador_o:
-        return op_o;
-    default:
-        return op_mal;
-    }
-}
-
 s_operando prepara(s_preparacion &p, const s_arbol *a);
 
 // An operation of two operands, or of one when q is all there is.
@@ -133,16 +100,15 @@ s_operando prepara_operador(s_preparacion &p, const s_arbol *a)
 {
     if (a->hoja2 == nullptr)
         return mal(p);
-    if (a->hoja1 == nullptr) { // a sign
+    if (a->hoja1 == nullptr) { // a sign; "+" leaves its operand as it is
         if (a->operador == '+')
             return prepara(p, a->hoja2);
-        if (a->operador == '-')
-            return prepara_operacion(p, op_opuesto, ninguno, prepara(p, a->hoja2));
-        if (a->operador == '!')
-            return prepara_operacion(p, op_no, ninguno, prepara(p, a->hoja2));
-        return mal(p);
+        const e_operacion op = operacion_de_operador(a->operador, 1);
+        if (op == op_mal)
+            return mal(p);
+        return prepara_operacion(p, op, ninguno, prepara(p, a->hoja2));
     }
-    const e_operacion op = operacion_binaria(a->operador);
+    const e_operacion op = operacion_de_operador(a->operador, 2);
     if (op == op_mal)
         return mal(p);
     const s_operando u = prepara(p, a->hoja1);
@@ -182,11 +148,13 @@ s_operando prepara_funcion(s_preparacion &p, e_operacion op, const s_arbol *list
 {
     const s_arbol *args[aridad_maxima];
     const int n = argumentos_de(lista, args);
-    if (op == op_si && n == 3)
+    if (fila(op).calculo == calculo_si && n == 3)
         return prepara_si(p, args);
-    if (n == 1 && !es_binaria(op) && op != op_si)
+    if (fila(op).calculo != calculo_valor || n != fila(op).aridad)
+        return mal(p);
+    if (n == 1)
         return prepara_operacion(p, op, ninguno, prepara(p, args[0]));
-    if (n == 2 && es_binaria(op)) {
+    if (n == 2) {
         const s_operando u = prepara(p, args[0]);
         return prepara_operacion(p, op, u, prepara(p, args[1]));
     }
@@ -242,28 +210,20 @@ s_operando prepara(s_preparacion &p, const s_arbol *a)
     }
 }
 
-template <e_operacion op> double opera_con(double p, double q) { return resultado<op>(p, q); }
-
-template <size_t... ops> constexpr auto operaciones_de(std::index_sequence<ops...>)
-{
-    return std::array<double (*)(double, double), sizeof...(ops)>{
-        opera_con<static_cast<e_operacion>(ops)>...};
-}
-
 } // namespace
 
 e_operacion operacion_de(f_matematica f)
 {
-    for (int op = op_sqrt; op <= op_tan; op++) // function_create's functions
-        if (funcion_de(static_cast<e_operacion>(op)) == f)
+    for (int op = 0; op < cuantas_operaciones; op++)
+        if (operaciones[op].clasica && operaciones[op].simbolo[0] == '\0' &&
+            operaciones[op].funcion == f)
             return static_cast<e_operacion>(op);
     return op_mal;
 }
 
 double opera(e_operacion op, double p, double q)
 {
-    static constexpr auto tabla = operaciones_de(std::make_index_sequence<op_si>());
-    return tabla[op](p, q);
+    return fila(op).aridad == 2 ? fila(op).funcion2(p, q) : fila(op).funcion(q);
 }
 
 void arbol_prepara(s_arbol *raiz)

@@ -4,7 +4,7 @@
 #ifndef REFERENCIA_H
 #define REFERENCIA_H
 
-#include "funcion_internal.h"
+#include "compila.h"
 
 #include <string>
 

@@ -1,8 +1,10 @@
 // The names of the wider language: checking the caller's table, and finding
 // what a name stands for among the caller's names, then the built-ins.
-#include "nombres.h"
+#include "lee/nombres.h"
 
-#include "nodo.h"
+#include "forma/nodo.h"
+#include "lee/lexico.h"
+#include "termina.h"
 
 #include <algorithm>
 #include <array>
@@ -24,98 +26,38 @@ struct s_incorporado {
     double valor;
 };
 
-constexpr s_incorporado funcion(const char *nombre, e_operacion op, int aridad = 1)
-{
-    return {nombre, nombre_funcion, op, aridad, 0.0};
-}
-
-// The functions of function_create in all their spellings, then the rest.
-constexpr s_incorporado incorporados[] = {
-    funcion("sqrt", op_sqrt),
-    funcion("Sqrt", op_sqrt),
-    funcion("SQRT", op_sqrt),
-    funcion("abs", op_abs),
-    funcion("Abs", op_abs),
-    funcion("ABS", op_abs),
-    funcion("log10", op_log10),
-    funcion("Log10", op_log10),
-    funcion("LOG10", op_log10),
-    funcion("log", op_log),
-    funcion("Log", op_log),
-    funcion("LOG", op_log),
-    funcion("exp", op_exp),
-    funcion("Exp", op_exp),
-    funcion("EXP", op_exp),
-    funcion("sinh", op_sinh),
-    funcion("SinH", op_sinh),
-    funcion("SINH", op_sinh),
-    funcion("senh", op_sinh),
-    funcion("SenH", op_sinh),
-    funcion("SENH", op_sinh),
-    funcion("cosh", op_cosh),
-    funcion("CosH", op_cosh),
-    funcion("COSH", op_cosh),
-    funcion("tanh", op_tanh),
-    funcion("TanH", op_tanh),
-    funcion("TANH", op_tanh),
-    funcion("sin", op_sin),
-    funcion("Sin", op_sin),
-    funcion("SIN", op_sin),
-    funcion("sen", op_sin),
-    funcion("Sen", op_sin),
-    funcion("SEN", op_sin),
-    funcion("cos", op_cos),
-    funcion("Cos", op_cos),
-    funcion("COS", op_cos),
-    funcion("tan", op_tan),
-    funcion("Tan", op_tan),
-    funcion("TAN", op_tan),
-    funcion("asin", op_asin),
-    funcion("acos", op_acos),
-    funcion("atan", op_atan),
-    funcion("asinh", op_asinh),
-    funcion("acosh", op_acosh),
-    funcion("atanh", op_atanh),
-    funcion("cbrt", op_cbrt),
-    funcion("log2", op_log2),
-    funcion("exp2", op_exp2),
-    funcion("log1p", op_log1p),
-    funcion("expm1", op_expm1),
-    funcion("erf", op_erf),
-    funcion("erfc", op_erfc),
-    funcion("tgamma", op_tgamma),
-    funcion("lgamma", op_lgamma),
-    funcion("floor", op_floor),
-    funcion("ceil", op_ceil),
-    funcion("round", op_round),
-    funcion("trunc", op_trunc),
-    funcion("atan2", op_atan2, 2),
-    funcion("hypot", op_hypot, 2),
-    funcion("pow", op_potencia, 2),
-    funcion("fmod", op_fmod, 2),
-    funcion("min", op_min, 2),
-    funcion("max", op_max, 2),
-    funcion("if", op_si, 3),
+// The built-in constants.
+constexpr s_incorporado constantes[] = {
     {"pi", nombre_numero, op_mal, 0, M_PI},
     {"e", nombre_numero, op_mal, 0, M_E},
 };
 
-bool es_letra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool es_digito(char c) { return c >= '0' && c <= '9'; }
+// The functions of the operation table in all their spellings, then the
+// constants.
+constexpr int cuantos_incorporados = [] {
+    int n = static_cast<int>(std::size(constantes));
+    for (const s_operacion &o : operaciones)
+        for (const char *g : o.nombres)
+            n += g != nullptr;
+    return n;
+}();
 
-bool nombre_valido(const char *s)
-{
-    if (s == nullptr || !es_letra(s[0]))
-        return false;
-    for (; *s != '\0'; s++)
-        if (!es_letra(*s) && !es_digito(*s))
-            return false;
-    return true;
-}
+constexpr auto incorporados = [] {
+    std::array<s_incorporado, cuantos_incorporados> t{};
+    int n = 0;
+    for (int op = 0; op < cuantas_operaciones; op++)
+        for (const char *g : operaciones[op].nombres)
+            if (g != nullptr)
+                t[n++] = {g, nombre_funcion, static_cast<e_operacion>(op), operaciones[op].aridad,
+                          0.0};
+    for (const s_incorporado &c : constantes)
+        t[n++] = c;
+    return t;
+}();
 
 bool entrada_valida(const function_name &n)
 {
-    if (!nombre_valido(n.name))
+    if (!es_nombre(n.name))
         return false;
     switch (n.kind) {
     case FUNCTION_VARIABLE:
@@ -138,8 +80,7 @@ bool es(const char *texto, const char *nombre, int largo)
 
 // The built-ins in the order of their names.
 constexpr auto ordenados = [] {
-    std::array<s_incorporado, std::size(incorporados)> t{};
-    std::copy(std::begin(incorporados), std::end(incorporados), t.begin());
+    std::array<s_incorporado, incorporados.size()> t = incorporados;
     std::sort(t.begin(), t.end(),
               [](const s_incorporado &a, const s_incorporado &b) { return a.nombre < b.nombre; });
     return t;
@@ -157,7 +98,7 @@ constexpr auto por_inicial = [] {
     }
     return inicio;
 }();
-static_assert(std::size(incorporados) < 256);
+static_assert(incorporados.size() < 256);
 
 bool mismos(std::string_view a, const char *b)
 {

@@ -4,7 +4,8 @@
 #ifndef FORMULA_H
 #define FORMULA_H
 
-#include "funcion_internal.h"
+#include "forma/arbol.h"
+#include "funcion.h"
 
 #include <vector>
 
@@ -54,19 +55,12 @@ inline s_formula *formula_de(const s_arbol *raiz)
 // of a formula of function_create_names.
 s_formula *formula_crea(int largo, bool con_nombres);
 
-// The tree of a text in the wider language with the caller's names, and
-// the faults it has, into f, whose room is for twice its length.
-void analiza(s_formula *f, const char *texto, const function_name *tabla, size_t cuantos);
-
 // Empties a formula of function_create_names for another compile.
 void formula_vacia(s_formula *f);
 
 // A new formula of function_create_names with the tree of borrador, its
 // faults and room for its calls, and no more room than its tree takes.
 s_formula *formula_copia(const s_formula *borrador);
-
-// Reports the faults that analiza found, in their order.
-void comprueba_nombres(const std::vector<s_error> &errores);
 
 } // namespace funcion_interno
 

@@ -6,7 +6,7 @@
 #ifndef NATIVO_H
 #define NATIVO_H
 
-#include "formula.h"
+#include "forma/formula.h"
 
 #include <atomic>
 #include <cstddef>

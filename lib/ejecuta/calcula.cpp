@@ -1,6 +1,7 @@
 // Evaluation of one value: each node's routine reads its operands in place
 // or calls their routines, and the variables' values are handed down.
-#include "nodo.h"
+#include "forma/nodo.h"
+#include "termina.h"
 
 namespace funcion_interno {
 
@@ -74,40 +75,6 @@ template <e_hoja k> double segundo(const s_nodo *n, const double *v)
         return lee<k>(k == hoja_valor ? n : ultima_hoja(n), v);
 }
 
-// The first operand is evaluated first, but for "^"; "&&" and "||" evaluate
-// the second only where C would.
-template <e_operacion op, e_hoja k1, e_hoja k2> double calcula(const s_nodo *n, const double *v)
-{
-    if constexpr (op == op_mal) {
-        termina();
-    } else if constexpr (op == op_y) {
-        return verdad(primero<k1, k2>(n, v) != 0.0 && segundo<k2>(n, v) != 0.0);
-    } else if constexpr (op == op_o) {
-        return verdad(primero<k1, k2>(n, v) != 0.0 || segundo<k2>(n, v) != 0.0);
-    } else if constexpr (op == op_potencia) {
-        const double q = segundo<k2>(n, v);
-        return resultado<op>(primero<k1, k2>(n, v), q);
-    } else if constexpr (es_binaria(op)) {
-        const double p = primero<k1, k2>(n, v);
-        return resultado<op>(p, segundo<k2>(n, v));
-    } else if constexpr (op == op_cuadrado) {
-        return cuadrado(segundo<k2>(n, v), n->valor);
-    } else {
-        return resultado<op>(0.0, segundo<k2>(n, v));
-    }
-}
-
-template <e_operacion op, e_hoja k1>
-constexpr f_calculo fila[4] = {calcula<op, k1, hoja_valor>, calcula<op, k1, hoja_variable>,
-                               calcula<op, k1, hoja_arbol>, calcula<op, k1, hoja_simple>};
-
-template <e_operacion op> struct s_calculos {
-    static constexpr int clases = 4;
-    static constexpr const f_calculo *dos[4] = {fila<op, hoja_valor>, fila<op, hoja_variable>,
-                                                fila<op, hoja_arbol>, fila<op, hoja_simple>};
-    static constexpr const f_calculo *una = fila<op, hoja_valor>;
-};
-
 double calcula_si(const s_nodo *n, const double *v)
 {
     const s_nodo *const *args = n->llamada->argumentos;
@@ -124,14 +91,48 @@ double calcula_llamada(const s_nodo *n, const double *v)
     return l.funcion(argumentos, l.datos);
 }
 
+// The first operand is evaluated first, unless the operation says otherwise;
+// a lazy one evaluates the second only where C would.
+template <e_operacion op, e_hoja k1, e_hoja k2> double calcula(const s_nodo *n, const double *v)
+{
+    constexpr s_operacion o = operaciones[op];
+    if constexpr (o.calculo == calculo_mal) {
+        termina();
+    } else if constexpr (o.calculo == calculo_si) {
+        return calcula_si(n, v);
+    } else if constexpr (o.calculo == calculo_llamada) {
+        return calcula_llamada(n, v);
+    } else if constexpr (o.corte != corte_ninguno) {
+        const double p = primero<k1, k2>(n, v);
+        if ((p == 0.0) == (o.corte == corte_en_cero))
+            return verdad(o.corte == corte_en_otro);
+        return resultado<op>(p, segundo<k2>(n, v));
+    } else if constexpr (o.segundo_primero) {
+        const double q = segundo<k2>(n, v);
+        return resultado<op>(primero<k1, k2>(n, v), q);
+    } else if constexpr (o.aridad == 2) {
+        const double p = primero<k1, k2>(n, v);
+        return resultado<op>(p, segundo<k2>(n, v));
+    } else {
+        return resultado<op>(0.0, segundo<k2>(n, v));
+    }
+}
+
+template <e_operacion op, e_hoja k1>
+constexpr f_calculo rutinas[4] = {calcula<op, k1, hoja_valor>, calcula<op, k1, hoja_variable>,
+                                  calcula<op, k1, hoja_arbol>, calcula<op, k1, hoja_simple>};
+
+template <e_operacion op> struct s_calculos {
+    static constexpr int clases = 4;
+    static constexpr const f_calculo *dos[4] = {rutinas<op, hoja_valor>, rutinas<op, hoja_variable>,
+                                                rutinas<op, hoja_arbol>, rutinas<op, hoja_simple>};
+    static constexpr const f_calculo *una = rutinas<op, hoja_valor>;
+};
+
 } // namespace
 
 f_calculo rutina_calculo(e_operacion op, e_hoja k1, e_hoja k2)
 {
-    if (op == op_si)
-        return calcula_si;
-    if (op == op_llamada)
-        return calcula_llamada;
     return rutina_de<s_calculos>(op, k1, k2);
 }
 

@@ -1,0 +1,447 @@
+// The operations of the evaluation form, each described once, in one row of
+// one table: its names in each language, its operands, what it computes and
+// how each back end treats it. The rest of the library derives from these
+// rows: the function names of both languages, the wider language's
+// operators and their priorities, folding, and the dispatch of the
+// interpreter, the block interpreter and the machine code generator.
+//
+// An operation is the index of its row, and nothing depends on that index:
+// code that treats an operation of its own names it by its key (op_de), and
+// every other difference is a column. The checks at the end of this file
+// fail the build when a row lacks what a back end needs.
+//
+// A function of one argument from <math.h> is one row: its spellings, its C
+// function, nativo_llama1. The rows of the built-in names keep no order: the
+// tokenizer of function_create takes the longest spelling that matches.
+#ifndef OPERACIONES_H
+#define OPERACIONES_H
+
+#include "forma/cuadrado.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+
+namespace funcion_interno {
+
+using f_matematica = double (*)(double);
+using f_binaria = double (*)(double, double);
+
+// How the interpreter of one value evaluates it.
+enum e_calculo : unsigned char {
+    calculo_valor,   // from its operands' values, through funcion or funcion2
+    calculo_si,      // if(c, a, b): c, then only the branch it picks
+    calculo_llamada, // a call of the caller's function
+    calculo_mal,     // a malformed node: evaluating it ends the process
+};
+
+// How the block interpreter evaluates it.
+enum e_bloque : unsigned char {
+    bloque_elementos, // element by element, in a loop the compiler vectorizes
+    bloque_cuadrados, // the squares' own loops (cuadrados.cpp)
+    bloque_si,
+    bloque_llamada,
+    bloque_mal,
+};
+
+// Whether it evaluates its second operand only where the first does not
+// decide, as C's "&&" and "||" do.
+enum e_corte : unsigned char {
+    corte_ninguno, // evaluates both
+    corte_en_cero, // "&&": a first operand of 0 gives 0
+    corte_en_otro, // "||": any other first operand gives 1
+};
+
+// What the machine code generator emits for it.
+enum e_nativo : unsigned char {
+    nativo_operando, // the formula's only operand, a number or a variable
+    nativo_suma,     // addsd
+    nativo_resta,    // subsd
+    nativo_producto, // mulsd
+    nativo_cociente, // divsd
+    nativo_raiz,     // sqrtsd
+    nativo_absoluto, // andpd with a mask
+    nativo_signo,    // xorpd with the sign bit
+    nativo_no,       // cmpeqsd with zero
+    nativo_menor,    // the comparisons: cmpsd, 1 or 0
+    nativo_menor_igual,
+    nativo_mayor,
+    nativo_mayor_igual,
+    nativo_igual,
+    nativo_distinto,
+    nativo_y, // jumps over the second operand where the first decides
+    nativo_o,
+    nativo_llama1,   // a call of funcion
+    nativo_llama2,   // a call of funcion2
+    nativo_cuadrado, // b*b, checked, and pow out of line
+    nativo_si,
+    nativo_llamada,
+    nativo_ninguno, // the generator leaves the formula interpreted
+};
+
+struct s_operacion {
+    std::string_view clave;                // how the library's code names it
+    std::array<const char *, 6> nombres{}; // a function's spellings; the first is its name
+    bool clasica =
+        false; // function_create's language has it: the operator, or the function in every spelling
+    const char *simbolo = "";  // an operator's text in the wider language
+    char codigo = 0;           // the operador of its tree nodes
+    int aridad = 0;            // its operands; -1: those of the caller's function
+    int prioridad = 0;         // a binary operator's in the wider language, higher tighter
+    int prioridad_clasica = 0; // an operator's in function_create's, lower tighter
+    bool pliega = false;       // on numbers, folds into the number it gives
+    e_corte corte =
+        corte_ninguno; // evaluates the second operand only where the first does not decide
+    bool segundo_primero = false;   // evaluates its second operand before the first
+    f_matematica funcion = nullptr; // of one operand: what it gives, the C function where one is
+    f_binaria funcion2 = nullptr;   // of two, first and second
+    e_calculo calculo = calculo_valor;
+    e_bloque bloque = bloque_elementos;
+    e_nativo nativo = nativo_ninguno;
+};
+
+constexpr double verdad(bool b) { return b ? 1.0 : 0.0; }
+
+namespace filas {
+
+// lgamma writes the sign of the gamma function to the global signgam, which
+// threads would share: the reentrant form gives the same value.
+inline double lgamma_del_hilo(double v)
+{
+    int signo;
+    return ::lgamma_r(v, &signo);
+}
+
+constexpr s_operacion funcion_c(const char *nombre, f_matematica f)
+{
+    return {.clave = nombre,
+            .nombres = {nombre},
+            .aridad = 1,
+            .pliega = true,
+            .funcion = f,
+            .nativo = nativo_llama1};
+}
+
+constexpr s_operacion funcion_c2(const char *nombre, f_binaria f)
+{
+    return {.clave = nombre,
+            .nombres = {nombre},
+            .aridad = 2,
+            .pliega = true,
+            .funcion2 = f,
+            .nativo = nativo_llama2};
+}
+
+// A function of function_create's language, in all its spellings.
+constexpr s_operacion clasica(std::array<const char *, 6> nombres, f_matematica f,
+                              e_nativo nativo = nativo_llama1)
+{
+    return {.clave = nombres[0],
+            .nombres = nombres,
+            .clasica = true,
+            .aridad = 1,
+            .pliega = true,
+            .funcion = f,
+            .nativo = nativo};
+}
+
+// A binary operator of the wider language only, giving 1 or 0.
+constexpr s_operacion comparacion(std::string_view clave, const char *simbolo, char codigo,
+                                  int prioridad, f_binaria f, e_nativo nativo)
+{
+    return {.clave = clave,
+            .simbolo = simbolo,
+            .codigo = codigo,
+            .aridad = 2,
+            .prioridad = prioridad,
+            .pliega = true,
+            .funcion2 = f,
+            .nativo = nativo};
+}
+
+// One of function_create's arithmetic operators.
+constexpr s_operacion aritmetica(std::string_view clave, const char *simbolo, int prioridad,
+                                 int prioridad_clasica, f_binaria f, e_nativo nativo)
+{
+    return {.clave = clave,
+            .clasica = true,
+            .simbolo = simbolo,
+            .codigo = simbolo[0],
+            .aridad = 2,
+            .prioridad = prioridad,
+            .prioridad_clasica = prioridad_clasica,
+            .pliega = true,
+            .funcion2 = f,
+            .nativo = nativo};
+}
+
+} // namespace filas
+
+// The table. Each row's comment says what it computes where that is not its
+// C function.
+inline constexpr s_operacion operaciones[] = {
+    // The whole formula is a number or a variable: the operand itself.
+    {.clave = "numero",
+     .aridad = 1,
+     .funcion = [](double q) { return q; },
+     .nativo = nativo_operando},
+    {.clave = "variable",
+     .aridad = 1,
+     .funcion = [](double q) { return q; },
+     .nativo = nativo_operando},
+    // A malformed node, which only a formula with faults has.
+    {.clave = "mal", .calculo = calculo_mal, .bloque = bloque_mal},
+    filas::aritmetica(
+        "mas", "+", 5, 4, [](double p, double q) { return p + q; }, nativo_suma),
+    filas::aritmetica(
+        "menos", "-", 5, 4, [](double p, double q) { return p - q; }, nativo_resta),
+    filas::aritmetica(
+        "por", "*", 6, 2, [](double p, double q) { return p * q; }, nativo_producto),
+    filas::aritmetica(
+        "entre", "/", 6, 2, [](double p, double q) { return p / q; }, nativo_cociente),
+    {.clave = "potencia",
+     .nombres = {"pow"},
+     .clasica = true,
+     .simbolo = "^",
+     .codigo = '^',
+     .aridad = 2,
+     .prioridad = 8,
+     .prioridad_clasica = 1,
+     .pliega = true,
+     .segundo_primero = true,
+     .funcion2 = ::pow,
+     .nativo = nativo_llama2},
+    // "^" with the exponent 2 as its first operand and the base as its
+    // second: pow's bits without calling pow where it can (cuadrado.h).
+    // Made while preparing, never read from a text.
+    {.clave = "cuadrado",
+     .aridad = 2,
+     .funcion2 = [](double dos, double b) { return cuadrado(b, dos); },
+     .bloque = bloque_cuadrados,
+     .nativo = nativo_cuadrado},
+    // A sign "-": the operand with its sign flipped, 0 giving -0.
+    {.clave = "opuesto",
+     .clasica = true,
+     .simbolo = "-",
+     .codigo = '-',
+     .aridad = 1,
+     .pliega = true,
+     .funcion = [](double q) { return -q; },
+     .nativo = nativo_signo},
+    filas::clasica({"sqrt", "Sqrt", "SQRT"}, ::sqrt, nativo_raiz),
+    filas::clasica({"abs", "Abs", "ABS"}, ::fabs, nativo_absoluto),
+    filas::clasica({"log10", "Log10", "LOG10"}, ::log10),
+    filas::clasica({"log", "Log", "LOG"}, ::log),
+    filas::clasica({"exp", "Exp", "EXP"}, ::exp),
+    filas::clasica({"sinh", "SinH", "SINH", "senh", "SenH", "SENH"}, ::sinh),
+    filas::clasica({"cosh", "CosH", "COSH"}, ::cosh),
+    filas::clasica({"tanh", "TanH", "TANH"}, ::tanh),
+    filas::clasica({"sin", "Sin", "SIN", "sen", "Sen", "SEN"}, ::sin),
+    filas::clasica({"cos", "Cos", "COS"}, ::cos),
+    filas::clasica({"tan", "Tan", "TAN"}, ::tan),
+    filas::funcion_c("asin", ::asin),
+    filas::funcion_c("acos", ::acos),
+    filas::funcion_c("atan", ::atan),
+    filas::funcion_c("asinh", ::asinh),
+    filas::funcion_c("acosh", ::acosh),
+    filas::funcion_c("atanh", ::atanh),
+    filas::funcion_c("cbrt", ::cbrt),
+    filas::funcion_c("log2", ::log2),
+    filas::funcion_c("exp2", ::exp2),
+    filas::funcion_c("log1p", ::log1p),
+    filas::funcion_c("expm1", ::expm1),
+    filas::funcion_c("erf", ::erf),
+    filas::funcion_c("erfc", ::erfc),
+    filas::funcion_c("tgamma", ::tgamma),
+    filas::funcion_c("lgamma", filas::lgamma_del_hilo),
+    filas::funcion_c("floor", ::floor),
+    filas::funcion_c("ceil", ::ceil),
+    filas::funcion_c("round", ::round),
+    filas::funcion_c("trunc", ::trunc),
+    filas::funcion_c("rint", ::rint),
+    filas::funcion_c2("atan2", ::atan2),
+    filas::funcion_c2("hypot", ::hypot),
+    filas::funcion_c2("fmod", ::fmod),
+    // The C library's fmin and fmax, whose choice between 0 and -0 the
+    // compiler may not change.
+    filas::funcion_c2("min", ::fmin),
+    filas::funcion_c2("max", ::fmax),
+    filas::comparacion(
+        "menor", "<", '<', 4, [](double p, double q) { return verdad(p < q); }, nativo_menor),
+    filas::comparacion(
+        "menor_igual", "<=", 'l', 4, [](double p, double q) { return verdad(p <= q); },
+        nativo_menor_igual),
+    filas::comparacion(
+        "mayor", ">", '>', 4, [](double p, double q) { return verdad(p > q); }, nativo_mayor),
+    filas::comparacion(
+        "mayor_igual", ">=", 'g', 4, [](double p, double q) { return verdad(p >= q); },
+        nativo_mayor_igual),
+    filas::comparacion(
+        "igual", "==", '=', 3, [](double p, double q) { return verdad(p == q); }, nativo_igual),
+    filas::comparacion(
+        "distinto", "!=", 'd', 3, [](double p, double q) { return verdad(p != q); },
+        nativo_distinto),
+    {.clave = "y",
+     .simbolo = "&&",
+     .codigo = '&',
+     .aridad = 2,
+     .prioridad = 2,
+     .pliega = true,
+     .corte = corte_en_cero,
+     .funcion2 = [](double p, double q) { return verdad(p != 0.0 && q != 0.0); },
+     .nativo = nativo_y},
+    {.clave = "o",
+     .simbolo = "||",
+     .codigo = '|',
+     .aridad = 2,
+     .prioridad = 1,
+     .pliega = true,
+     .corte = corte_en_otro,
+     .funcion2 = [](double p, double q) { return verdad(p != 0.0 || q != 0.0); },
+     .nativo = nativo_o},
+    // "!": 1 where the operand is 0, else 0.
+    {.clave = "no",
+     .simbolo = "!",
+     .codigo = '!',
+     .aridad = 1,
+     .pliega = true,
+     .funcion = [](double q) { return verdad(q == 0.0); },
+     .nativo = nativo_no},
+    // if(c, a, b): a where c is not 0 (NaN included), else b. A number c
+    // picks its branch while preparing.
+    {.clave = "si",
+     .nombres = {"if"},
+     .aridad = 3,
+     .calculo = calculo_si,
+     .bloque = bloque_si,
+     .nativo = nativo_si},
+    // The caller's function, never folded.
+    {.clave = "llamada",
+     .aridad = -1,
+     .calculo = calculo_llamada,
+     .bloque = bloque_llamada,
+     .nativo = nativo_llamada},
+};
+
+// An operation: the index of its row.
+enum e_operacion : unsigned char {};
+
+inline constexpr int cuantas_operaciones = static_cast<int>(std::size(operaciones));
+
+constexpr const s_operacion &fila(e_operacion op) { return operaciones[op]; }
+
+// The operation whose key is clave; not a constant expression, so no
+// build, for a key no row has.
+consteval e_operacion op_de(std::string_view clave)
+{
+    for (int i = 0; i < cuantas_operaciones; i++)
+        if (operaciones[i].clave == clave)
+            return static_cast<e_operacion>(i);
+    throw "no operation has this key";
+}
+
+// Those the library's code treats in a way of its own.
+inline constexpr e_operacion op_mas = op_de("mas"), op_menos = op_de("menos"),
+                             op_por = op_de("por"), op_entre = op_de("entre"),
+                             op_numero = op_de("numero"), op_variable = op_de("variable"),
+                             op_mal = op_de("mal"), op_potencia = op_de("potencia"),
+                             op_cuadrado = op_de("cuadrado"), op_opuesto = op_de("opuesto"),
+                             op_no = op_de("no"), op_si = op_de("si"),
+                             op_llamada = op_de("llamada");
+
+// Whether op takes two operands, each of any kind.
+constexpr bool es_binaria(e_operacion op) { return fila(op).aridad == 2; }
+
+// Whether op evaluates its second operand only for some values of the first.
+constexpr bool es_perezosa(e_operacion op) { return fila(op).corte != corte_ninguno; }
+
+// The C function of a named function of one argument, null for the others.
+constexpr f_matematica funcion_de(e_operacion op)
+{
+    return fila(op).aridad == 1 && fila(op).nombres[0] != nullptr ? fila(op).funcion : nullptr;
+}
+
+// The operator of code codigo taking aridad operands; op_mal for none.
+constexpr e_operacion operacion_de_operador(char codigo, int aridad)
+{
+    for (int i = 0; i < cuantas_operaciones; i++)
+        if (operaciones[i].codigo == codigo && operaciones[i].aridad == aridad && codigo != 0)
+            return static_cast<e_operacion>(i);
+    return op_mal;
+}
+
+// The operation of a tree node of function_create's language that holds
+// the math function f; op_mal for none.
+e_operacion operacion_de(f_matematica f);
+
+// What op gives for the operands p and q; one of one operand takes q.
+// Folding computes with it, and the interpreters with resultado<op>.
+double opera(e_operacion op, double p, double q);
+
+template <e_operacion op> inline double resultado(double p, double q)
+{
+    if constexpr (fila(op).aridad == 2) {
+        constexpr f_binaria f = fila(op).funcion2;
+        return f(p, q);
+    } else {
+        constexpr f_matematica f = fila(op).funcion;
+        static_cast<void>(p);
+        return f(q);
+    }
+}
+
+// What each back end needs of a row, checked for every row at build time:
+// a row that lacks it stops the build with the reason.
+consteval bool comprueba_fila(const s_operacion &o)
+{
+    if (o.calculo == calculo_valor && o.aridad == 1 && o.funcion == nullptr)
+        throw "an operation of one operand computes nothing";
+    if (o.calculo == calculo_valor && o.aridad == 2 && o.funcion2 == nullptr)
+        throw "an operation of two operands computes nothing";
+    if (o.calculo == calculo_valor && o.aridad != 1 && o.aridad != 2)
+        throw "an operation computed from its operands takes one or two";
+    const bool nativo_propio =
+        o.nativo == nativo_si || o.nativo == nativo_llamada || o.nativo == nativo_ninguno;
+    const bool calculo_propio = o.calculo != calculo_valor;
+    if (nativo_propio != calculo_propio ||
+        (o.bloque != bloque_elementos && o.bloque != bloque_cuadrados) != calculo_propio)
+        throw "an operation of its own needs routines of its own in every back end";
+    if (o.nativo == nativo_llama1 && (o.aridad != 1 || o.funcion == nullptr))
+        throw "the machine code calls a function of one argument that the row lacks";
+    if (o.nativo == nativo_llama2 && (o.aridad != 2 || o.funcion2 == nullptr))
+        throw "the machine code calls a function of two arguments that the row lacks";
+    if ((o.codigo != 0) != (o.simbolo[0] != '\0'))
+        throw "an operator needs both its code and its symbol";
+    if (o.prioridad != 0 && o.aridad != 2)
+        throw "only a binary operator has a priority";
+    if (o.corte != corte_ninguno && o.aridad != 2)
+        throw "only a binary operation is lazy";
+    return true;
+}
+
+consteval bool comprueba_operaciones()
+{
+    for (const s_operacion &o : operaciones)
+        comprueba_fila(o);
+    for (const s_operacion &a : operaciones)
+        for (const s_operacion &b : operaciones) {
+            if (&a == &b)
+                continue;
+            if (a.clave == b.clave)
+                throw "two operations share a key";
+            if (a.codigo != 0 && a.codigo == b.codigo && a.aridad == b.aridad)
+                throw "two operators share a code";
+            for (const char *n : a.nombres)
+                for (const char *m : b.nombres)
+                    if (n != nullptr && m != nullptr && std::string_view(n) == m)
+                        throw "two functions share a name";
+        }
+    return cuantas_operaciones <= 256;
+}
+
+static_assert(comprueba_operaciones());
+
+} // namespace funcion_interno
+
+#endif
