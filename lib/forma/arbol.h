@@ -26,10 +26,11 @@ struct s_arbol {
     double valor;
     char variable;
     f_matematica funcion;
-    s_arbol *hoja1; // first operand
-    s_arbol *hoja2; // second operand, or the argument of a function
-    int cursor;     // index in the text of the token that made the node
-    int indice;     // a variable's index; tipo_llamada's and tipo_usuario's, above
+    s_arbol *hoja1;   // first operand
+    s_arbol *hoja2;   // second operand, or the argument of a function
+    int cursor;       // index in the text of the token that made the node
+    int indice;       // a variable's index; tipo_llamada's and tipo_usuario's, above
+    int entrada = -1; // the entry of the caller's table that the node names; -1: none
 };
 
 // A tree's nodes come from the block of its formula (formula.h); the first

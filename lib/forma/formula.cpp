@@ -5,6 +5,7 @@
 #include "forma/nodo.h"
 #include "termina.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -37,6 +38,7 @@ void formula_vacia(s_formula *f)
     f->usados = 0;
     f->nombres->errores.clear();
     f->nombres->llamadas.clear();
+    f->nombres->entradas.clear();
     arbol_crea(f);
 }
 
@@ -61,8 +63,17 @@ s_formula *formula_copia(const s_formula *borrador)
         copia_nodo(a[i], de[i]);
     f->usados = borrador->usados;
     f->nombres->errores = borrador->nombres->errores;
+    f->nombres->entradas = borrador->nombres->entradas;
     f->nombres->llamadas.resize(borrador->nombres->llamadas.size());
     return f;
+}
+
+const s_entrada *entrada_de(const s_nombres &nombres, int indice)
+{
+    const auto &e = nombres.entradas;
+    const auto i = std::lower_bound(e.begin(), e.end(), indice,
+                                    [](const s_entrada &a, int b) { return a.indice < b; });
+    return i != e.end() && i->indice == indice ? &*i : nullptr;
 }
 
 s_arbol *arbol_crea(s_formula *f)

@@ -7,6 +7,7 @@
 #include "forma/arbol.h"
 #include "funcion.h"
 
+#include <string>
 #include <vector>
 
 namespace funcion_interno {
@@ -20,12 +21,28 @@ struct s_error {
     int posicion;
 };
 
+// An entry of the caller's table that a formula names, kept in the formula,
+// since the caller may free the table once the formula is compiled.
+struct s_entrada {
+    int indice; // its index in the table
+    std::string nombre;
+    int clase;    // its function_kind, as the integer the caller wrote
+    double valor; // a constant's
+    int variable; // a variable's index among the table's variables
+    int aridad;   // a callback's
+    function_callback callback;
+    void *datos;
+};
+
 // What a formula of function_create_names keeps beside its tree.
 struct s_nombres {
     std::vector<s_error> errores;    // found while compiling, in the order of the text
     std::vector<s_llamada> llamadas; // one per call of a caller's function or of if
-    const function_name *tabla;      // the caller's names, while compiling only
+    std::vector<s_entrada> entradas; // those it names, by index
 };
+
+// The entry of index indice that the formula names; null for none.
+const s_entrada *entrada_de(const s_nombres &nombres, int indice);
 
 struct s_formula {
     s_arbol raiz;         // first, so that the handle, the root's address, is the block's

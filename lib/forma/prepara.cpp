@@ -26,9 +26,9 @@ constexpr s_operando variable(int i) { return {hoja_variable, 0.0, nullptr, i, f
 constexpr s_operando ninguno = numero(0.0); // the first operand of an operation of one
 
 struct s_preparacion {
-    s_nodo *siguiente;   // where the next node goes
-    s_llamada *llamadas; // where the next call's arguments go
-    const function_name *tabla;
+    s_nodo *siguiente;        // where the next node goes
+    s_llamada *llamadas;      // where the next call's arguments go
+    const s_nombres *nombres; // those of a formula of function_create_names
 };
 
 int libres_de(s_operando u) { return tiene_nodo(u.clase) ? u.nodo->libres : 0; }
@@ -164,14 +164,14 @@ s_operando prepara_funcion(s_preparacion &p, e_operacion op, const s_arbol *list
 // A call of the caller's function: never folded, whatever its arguments.
 s_operando prepara_usuario(s_preparacion &p, const s_arbol *a)
 {
-    const function_name &nombre = p.tabla[a->indice];
+    const s_entrada *nombre = entrada_de(*p.nombres, a->entrada);
     const s_arbol *args[aridad_maxima];
     const int n = argumentos_de(a->hoja2, args);
-    if (n != nombre.arity)
+    if (nombre == nullptr || n != nombre->aridad)
         return mal(p);
     s_llamada *l = p.llamadas++;
-    l->funcion = nombre.callback;
-    l->datos = nombre.data;
+    l->funcion = nombre->callback;
+    l->datos = nombre->datos;
     l->aridad = n;
     int libres = 0;
     s_operando ultimo = ninguno;
@@ -232,7 +232,7 @@ void arbol_prepara(s_arbol *raiz)
     s_preparacion p{nodos_de(f), nullptr, nullptr};
     if (f->nombres != nullptr) {
         p.llamadas = f->nombres->llamadas.data();
-        p.tabla = f->nombres->tabla;
+        p.nombres = f->nombres;
     }
     // A formula with faults of the wider language is never evaluated.
     const bool fallida = f->nombres != nullptr && !f->nombres->errores.empty();

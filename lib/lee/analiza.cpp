@@ -45,9 +45,10 @@ struct s_analisis {
     const char *texto;
     const function_name *tabla;
     size_t cuantos;
-    s_token t;                // the next token
-    std::vector<bool> grupos; // for each open parenthesis, whether it holds arguments
-    int llamadas;             // calls of the caller's functions and of if
+    s_token t;                  // the next token
+    std::vector<bool> grupos;   // for each open parenthesis, whether it holds arguments
+    int llamadas;               // calls of the caller's functions and of if
+    std::vector<int> nombrados; // the caller's entries it names, as found
 };
 
 void falla(s_analisis &a, const char *mensaje, int posicion)
@@ -146,6 +147,8 @@ s_arbol *nombre(s_analisis &a)
     const bool llama = es_operador(a, '(');
     int cuantos = 0;
     s_arbol *lista = llama ? argumentos(a, &cuantos) : nullptr;
+    if (s.entrada >= 0)
+        a.nombrados.push_back(s.entrada);
     switch (s.clase) {
     case nombre_desconocido:
         falla(a, "Unknown Name", t.inicio);
@@ -157,6 +160,7 @@ s_arbol *nombre(s_analisis &a)
         s_arbol *n = nodo(a, s.clase == nombre_numero ? tipo_valor : tipo_variable, t.inicio);
         n->valor = s.valor;
         n->indice = s.indice;
+        n->entrada = s.entrada;
         return n;
     }
     case nombre_funcion:
@@ -171,6 +175,7 @@ s_arbol *nombre(s_analisis &a)
         falla(a, "Wrong Number Of Arguments", t.inicio);
     s_arbol *n = nodo(a, s.clase == nombre_funcion ? tipo_llamada : tipo_usuario, t.inicio);
     n->indice = s.indice;
+    n->entrada = s.entrada;
     n->hoja2 = lista;
     a.llamadas +=
         s.clase == nombre_usuario || fila(static_cast<e_operacion>(s.indice)).calculo == calculo_si;
@@ -282,11 +287,27 @@ s_arbol *expresion(s_analisis &a, int minima, bool inicio)
     }
 }
 
+// The entries of the table that the formula names, each once, by index.
+void copia_entradas(std::vector<int> &nombrados, const function_name *tabla,
+                    std::vector<s_entrada> &entradas)
+{
+    std::sort(nombrados.begin(), nombrados.end());
+    nombrados.erase(std::unique(nombrados.begin(), nombrados.end()), nombrados.end());
+    int variable = 0, i = 0;
+    for (int n : nombrados) {
+        for (; i < n; i++)
+            variable += tabla[i].kind == FUNCTION_VARIABLE;
+        const function_name &e = tabla[n];
+        entradas.push_back(
+            {n, e.name, static_cast<int>(e.kind), e.value, variable, e.arity, e.callback, e.data});
+    }
+}
+
 } // namespace
 
 void analiza(s_formula *f, const char *texto, const function_name *tabla, size_t cuantos)
 {
-    s_analisis a{f, texto, tabla, cuantos, s_token{token_fin, 0, 0, 0.0, 0}, {}, 0};
+    s_analisis a{f, texto, tabla, cuantos, s_token{token_fin, 0, 0, 0.0, 0}, {}, 0, {}};
     avanza(a);
     s_arbol *raiz = expresion(a, 1, true);
     if (raiz == nullptr) {
@@ -297,6 +318,7 @@ void analiza(s_formula *f, const char *texto, const function_name *tabla, size_t
     std::stable_sort(f->nombres->errores.begin(), f->nombres->errores.end(),
                      [](const s_error &p, const s_error &q) { return p.posicion < q.posicion; });
     f->nombres->llamadas.resize(a.llamadas);
+    copia_entradas(a.nombrados, tabla, f->nombres->entradas);
 }
 
 namespace {
@@ -339,10 +361,8 @@ s_formula *compila_nombres(const char *texto, const function_name *tabla, size_t
     formula_vacia(borrador);
     analiza(borrador, texto, tabla, cuantos);
     s_formula *f = formula_copia(borrador);
-    f->nombres->tabla = tabla;
     f->variables = variables_de(tabla, cuantos);
     arbol_prepara(&f->raiz);
-    f->nombres->tabla = nullptr;
     return f;
 }
 

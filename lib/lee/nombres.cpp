@@ -166,18 +166,18 @@ s_significado busca_nombre(const function_name *tabla, size_t cuantos, const cha
         if (es(n.name, nombre, largo)) {
             switch (n.kind) {
             case FUNCTION_VARIABLE:
-                return {nombre_variable, 0.0, variables, 0};
+                return {nombre_variable, 0.0, variables, 0, static_cast<int>(i)};
             case FUNCTION_CONSTANT:
-                return {nombre_numero, n.value, 0, 0};
+                return {nombre_numero, n.value, 0, 0, static_cast<int>(i)};
             case FUNCTION_CALLBACK:
-                return {nombre_usuario, 0.0, static_cast<int>(i), n.arity};
+                return {nombre_usuario, 0.0, static_cast<int>(i), n.arity, static_cast<int>(i)};
             }
         }
         variables += n.kind == FUNCTION_VARIABLE;
     }
     if (const s_incorporado *b = incorporado(nombre, largo))
-        return {b->clase, b->valor, b->operacion, b->aridad};
-    return {nombre_desconocido, 0.0, 0, 0};
+        return {b->clase, b->valor, b->operacion, b->aridad, -1};
+    return {nombre_desconocido, 0.0, 0, 0, -1};
 }
 
 } // namespace funcion_interno

@@ -20,7 +20,8 @@ struct s_significado {
     e_nombre clase;
     double valor;
     int indice;
-    int aridad; // for the functions
+    int aridad;  // for the functions
+    int entrada; // the caller's entry; -1 for a built-in
 };
 
 // Ends the process when the table is itself wrong.
