@@ -2,7 +2,7 @@
 #include "compila.h"
 #include "ejecuta/nativo.h"
 #include "forma/formula.h"
-#include "forma/nodo.h"
+#include "forma/programa.h"
 #include "lee/nombres.h"
 #include "termina.h"
 
@@ -63,10 +63,14 @@ s_formula *formula_evaluada(function_handle funcion, int variables)
 [[gnu::visibility("default")]] function_handle function_create(const char *function_string)
 {
     const char *texto = function_string != nullptr ? function_string : "";
-    s_formula *f = compila(texto, largo_de(texto));
-    arbol_prepara(&f->raiz);
-    nativo_prepara(f);
-    return &f->raiz;
+    try {
+        s_formula *f = compila(texto, largo_de(texto));
+        arbol_prepara(&f->raiz);
+        nativo_prepara(f);
+        return &f->raiz;
+    } catch (const std::bad_alloc &) {
+        termina();
+    }
 }
 
 [[gnu::visibility("default")]] function_handle
@@ -102,8 +106,7 @@ function_create_names(const char *function_string, const function_name *names, s
     if (const f_nativo codigo = nativo_de(f))
         return codigo(&nx);
     nativo_cuenta(f, 1);
-    const s_nodo *raiz = f->evalua;
-    return raiz->calcula(raiz, &nx);
+    return calcula_programa(f->programa, &nx);
 }
 
 [[gnu::visibility("default")]] void function_calculate_many(const double *nx, double *fx, size_t n,
@@ -113,7 +116,7 @@ function_create_names(const char *function_string, const function_name *names, s
     if (n == 0)
         return;
     nativo_cuenta(f, n);
-    calcula_bloques(f->evalua, &nx, 1, fx, n);
+    calcula_bloques(f->programa, &nx, 1, fx, n);
     x = nx[n - 1];
 }
 
@@ -124,8 +127,7 @@ function_create_names(const char *function_string, const function_name *names, s
     if (const f_nativo codigo = nativo_de(f))
         return codigo(values);
     nativo_cuenta(f, 1);
-    const s_nodo *raiz = f->evalua;
-    return raiz->calcula(raiz, values);
+    return calcula_programa(f->programa, values);
 }
 
 [[gnu::visibility("default")]] void function_calculate_many_values(const double *const *values,
@@ -136,7 +138,7 @@ function_create_names(const char *function_string, const function_name *names, s
     if (n == 0)
         return;
     nativo_cuenta(f, n);
-    calcula_bloques(f->evalua, values, f->variables, fx, n);
+    calcula_bloques(f->programa, values, f->variables, fx, n);
 }
 
 [[gnu::visibility("default")]] void function_destroy(function_handle funcion)

@@ -1,8 +1,7 @@
-// Node life: the block of a formula, which holds its tree and its
-// evaluation form.
+// Node life: the block of a formula, which holds its tree.
 #include "forma/formula.h"
 
-#include "forma/nodo.h"
+#include "forma/programa.h"
 #include "termina.h"
 
 #include <algorithm>
@@ -15,15 +14,13 @@ s_formula *formula_crea(int largo, bool con_nombres)
 {
     // One more node than tokens: the first token is copied into the root.
     const int capacidad = largo + 1;
-    const size_t tamano =
-        sizeof(s_formula) + (capacidad - 1) * sizeof(s_arbol) + capacidad * sizeof(s_nodo);
-    static_assert(sizeof(s_arbol) % alignof(s_nombres) == 0 &&
-                  sizeof(s_nodo) % alignof(s_nombres) == 0);
+    const size_t tamano = sizeof(s_formula) + (capacidad - 1) * sizeof(s_arbol);
+    static_assert(sizeof(s_arbol) % alignof(s_nombres) == 0);
     s_formula *f =
         static_cast<s_formula *>(std::malloc(tamano + (con_nombres ? sizeof(s_nombres) : 0)));
     if (f == nullptr)
         termina();
-    f->evalua = nullptr;
+    f->programa = nullptr;
     f->variables = 1;
     // What a formula of names keeps beside its tree goes at the block's end.
     f->nombres = con_nombres ? new (reinterpret_cast<char *>(f) + tamano) s_nombres{} : nullptr;
@@ -37,7 +34,6 @@ void formula_vacia(s_formula *f)
 {
     f->usados = 0;
     f->nombres->errores.clear();
-    f->nombres->llamadas.clear();
     f->nombres->entradas.clear();
     arbol_crea(f);
 }
@@ -64,7 +60,6 @@ s_formula *formula_copia(const s_formula *borrador)
     f->usados = borrador->usados;
     f->nombres->errores = borrador->nombres->errores;
     f->nombres->entradas = borrador->nombres->entradas;
-    f->nombres->llamadas.resize(borrador->nombres->llamadas.size());
     return f;
 }
 
@@ -91,6 +86,7 @@ void arbol_destruye(s_arbol *raiz)
     s_formula *f = formula_de(raiz);
     if (f->nombres != nullptr)
         f->nombres->~s_nombres();
+    std::free(f->programa);
     std::free(f);
 }
 

@@ -28,21 +28,24 @@ namespace funcion_interno {
 using f_matematica = double (*)(double);
 using f_binaria = double (*)(double, double);
 
-// How the interpreter of one value evaluates it.
+// How the interpreters run it. if(c, a, b) is three instructions: si, at
+// the start of a's code, jumps to b's where c is 0; rama, at the end of a's,
+// takes a's value and jumps past fin_si; fin_si, at the end of b's, takes
+// b's value. "&&" and "||" whose second operand has code become the same.
 enum e_calculo : unsigned char {
     calculo_valor,   // from its operands' values, through funcion or funcion2
-    calculo_si,      // if(c, a, b): c, then only the branch it picks
+    calculo_si,      // jumps to the second branch where its operand is 0
+    calculo_rama,    // the first branch's value, and a jump past fin_si
+    calculo_fin_si,  // the second branch's value
     calculo_llamada, // a call of the caller's function
     calculo_mal,     // a malformed node: evaluating it ends the process
 };
 
-// How the block interpreter evaluates it.
+// How the block interpreter runs it, besides what calculo says.
 enum e_bloque : unsigned char {
     bloque_elementos, // element by element, in a loop the compiler vectorizes
     bloque_cuadrados, // the squares' own loops (cuadrados.cpp)
-    bloque_si,
-    bloque_llamada,
-    bloque_mal,
+    bloque_propio,    // a routine of its own, for its calculo
 };
 
 // Whether it evaluates its second operand only where the first does not
@@ -55,7 +58,6 @@ enum e_corte : unsigned char {
 
 // What the machine code generator emits for it.
 enum e_nativo : unsigned char {
-    nativo_operando, // the formula's only operand, a number or a variable
     nativo_suma,     // addsd
     nativo_resta,    // subsd
     nativo_producto, // mulsd
@@ -70,12 +72,14 @@ enum e_nativo : unsigned char {
     nativo_mayor_igual,
     nativo_igual,
     nativo_distinto,
-    nativo_y, // jumps over the second operand where the first decides
+    nativo_y, // on operands without code: cmpneqsd, andpd, orpd
     nativo_o,
     nativo_llama1,   // a call of funcion
     nativo_llama2,   // a call of funcion2
     nativo_cuadrado, // b*b, checked, and pow out of line
-    nativo_si,
+    nativo_si,       // the control of if(): jumps
+    nativo_rama,
+    nativo_fin_si,
     nativo_llamada,
     nativo_ninguno, // the generator leaves the formula interpreted
 };
@@ -181,17 +185,8 @@ constexpr s_operacion aritmetica(std::string_view clave, const char *simbolo, in
 // The table. Each row's comment says what it computes where that is not its
 // C function.
 inline constexpr s_operacion operaciones[] = {
-    // The whole formula is a number or a variable: the operand itself.
-    {.clave = "numero",
-     .aridad = 1,
-     .funcion = [](double q) { return q; },
-     .nativo = nativo_operando},
-    {.clave = "variable",
-     .aridad = 1,
-     .funcion = [](double q) { return q; },
-     .nativo = nativo_operando},
     // A malformed node, which only a formula with faults has.
-    {.clave = "mal", .calculo = calculo_mal, .bloque = bloque_mal},
+    {.clave = "mal", .calculo = calculo_mal, .bloque = bloque_propio},
     filas::aritmetica(
         "mas", "+", 5, 4, [](double p, double q) { return p + q; }, nativo_suma),
     filas::aritmetica(
@@ -309,18 +304,24 @@ inline constexpr s_operacion operaciones[] = {
      .funcion = [](double q) { return verdad(q == 0.0); },
      .nativo = nativo_no},
     // if(c, a, b): a where c is not 0 (NaN included), else b. A number c
-    // picks its branch while preparing.
+    // picks its branch while preparing. Its instructions take one operand
+    // each (e_calculo).
     {.clave = "si",
      .nombres = {"if"},
      .aridad = 3,
      .calculo = calculo_si,
-     .bloque = bloque_si,
+     .bloque = bloque_propio,
      .nativo = nativo_si},
+    {.clave = "rama", .calculo = calculo_rama, .bloque = bloque_propio, .nativo = nativo_rama},
+    {.clave = "fin_si",
+     .calculo = calculo_fin_si,
+     .bloque = bloque_propio,
+     .nativo = nativo_fin_si},
     // The caller's function, never folded.
     {.clave = "llamada",
      .aridad = -1,
      .calculo = calculo_llamada,
-     .bloque = bloque_llamada,
+     .bloque = bloque_propio,
      .nativo = nativo_llamada},
 };
 
@@ -342,13 +343,10 @@ consteval e_operacion op_de(std::string_view clave)
 }
 
 // Those the library's code treats in a way of its own.
-inline constexpr e_operacion op_mas = op_de("mas"), op_menos = op_de("menos"),
-                             op_por = op_de("por"), op_entre = op_de("entre"),
-                             op_numero = op_de("numero"), op_variable = op_de("variable"),
-                             op_mal = op_de("mal"), op_potencia = op_de("potencia"),
-                             op_cuadrado = op_de("cuadrado"), op_opuesto = op_de("opuesto"),
-                             op_no = op_de("no"), op_si = op_de("si"),
-                             op_llamada = op_de("llamada");
+inline constexpr e_operacion op_mal = op_de("mal"), op_potencia = op_de("potencia"),
+                             op_cuadrado = op_de("cuadrado"), op_distinto = op_de("distinto"),
+                             op_si = op_de("si"), op_rama = op_de("rama"),
+                             op_fin_si = op_de("fin_si"), op_llamada = op_de("llamada");
 
 // Whether op takes two operands, each of any kind.
 constexpr bool es_binaria(e_operacion op) { return fila(op).aridad == 2; }
@@ -401,11 +399,11 @@ consteval bool comprueba_fila(const s_operacion &o)
         throw "an operation of two operands computes nothing";
     if (o.calculo == calculo_valor && o.aridad != 1 && o.aridad != 2)
         throw "an operation computed from its operands takes one or two";
-    const bool nativo_propio =
-        o.nativo == nativo_si || o.nativo == nativo_llamada || o.nativo == nativo_ninguno;
+    const bool nativo_propio = o.nativo == nativo_si || o.nativo == nativo_rama ||
+                               o.nativo == nativo_fin_si || o.nativo == nativo_llamada ||
+                               o.nativo == nativo_ninguno;
     const bool calculo_propio = o.calculo != calculo_valor;
-    if (nativo_propio != calculo_propio ||
-        (o.bloque != bloque_elementos && o.bloque != bloque_cuadrados) != calculo_propio)
+    if (nativo_propio != calculo_propio || (o.bloque == bloque_propio) != calculo_propio)
         throw "an operation of its own needs routines of its own in every back end";
     if (o.nativo == nativo_llama1 && (o.aridad != 1 || o.funcion == nullptr))
         throw "the machine code calls a function of one argument that the row lacks";

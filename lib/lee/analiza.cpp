@@ -4,7 +4,7 @@
 // character, going on after each so that one compile finds them all.
 #include "compila.h"
 #include "forma/formula.h"
-#include "forma/nodo.h"
+#include "forma/programa.h"
 #include "lee/nombres.h"
 
 #include <algorithm>
@@ -47,7 +47,6 @@ struct s_analisis {
     size_t cuantos;
     s_token t;                  // the next token
     std::vector<bool> grupos;   // for each open parenthesis, whether it holds arguments
-    int llamadas;               // calls of the caller's functions and of if
     std::vector<int> nombrados; // the caller's entries it names, as found
 };
 
@@ -177,8 +176,6 @@ s_arbol *nombre(s_analisis &a)
     n->indice = s.indice;
     n->entrada = s.entrada;
     n->hoja2 = lista;
-    a.llamadas +=
-        s.clase == nombre_usuario || fila(static_cast<e_operacion>(s.indice)).calculo == calculo_si;
     return n;
 }
 
@@ -307,7 +304,7 @@ void copia_entradas(std::vector<int> &nombrados, const function_name *tabla,
 
 void analiza(s_formula *f, const char *texto, const function_name *tabla, size_t cuantos)
 {
-    s_analisis a{f, texto, tabla, cuantos, s_token{token_fin, 0, 0, 0.0, 0}, {}, 0, {}};
+    s_analisis a{f, texto, tabla, cuantos, s_token{token_fin, 0, 0, 0.0, 0}, {}, {}};
     avanza(a);
     s_arbol *raiz = expresion(a, 1, true);
     if (raiz == nullptr) {
@@ -317,7 +314,6 @@ void analiza(s_formula *f, const char *texto, const function_name *tabla, size_t
     f->raiz = *raiz;
     std::stable_sort(f->nombres->errores.begin(), f->nombres->errores.end(),
                      [](const s_error &p, const s_error &q) { return p.posicion < q.posicion; });
-    f->nombres->llamadas.resize(a.llamadas);
     copia_entradas(a.nombrados, tabla, f->nombres->entradas);
 }
 

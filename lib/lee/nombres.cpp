@@ -2,7 +2,7 @@
 // what a name stands for among the caller's names, then the built-ins.
 #include "lee/nombres.h"
 
-#include "forma/nodo.h"
+#include "forma/programa.h"
 #include "lee/lexico.h"
 #include "termina.h"
 
