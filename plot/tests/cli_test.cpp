@@ -211,12 +211,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--svg", "-", "2+*3"},
                     "",
                     "fxplot: " + bloque("Missing Second Operator", "2+*3", 1)},
-        FormulaMala{"Empty", {""}, "", "fxplot: " + bloque("Bad Tree", "", 0)},
+        // An empty text is named so, not reported as a tree the library cannot build.
+        FormulaMala{"Empty", {""}, "", "fxplot: empty formula\n"},
+        FormulaMala{"OnlyBlanks", {" \t "}, "", "fxplot: empty formula\n"},
+        FormulaMala{"EmptyAmongOthers",
+                    {"x", "", "2+*3"},
+                    "",
+                    "fxplot: empty formula (formula 2 of 3)\nfxplot: " +
+                        bloque("Missing Second Operator", "2+*3", 1)},
         FormulaMala{"FromStandardInput",
                     {"-"},
                     "2 + * 3\r\nx\n",
                     "fxplot: " + bloque("Missing Second Operator", "2 + * 3", 2)},
-        FormulaMala{"EmptyStandardInput", {"-"}, "", "fxplot: " + bloque("Bad Tree", "", 0)},
+        FormulaMala{"EmptyStandardInput", {"-"}, "", "fxplot: empty formula\n"},
         FormulaMala{"InTheOrderOfTheText",
                     {"sin(x, *3, x+)"},
                     "",
@@ -261,7 +268,8 @@ TEST(Program, RefusesAFormulaOverTheLibrarysLimit)
     }
     // The longest formula is drawn, from the command line as from standard
     // input, as the same line written short.
-    const std::vector<std::string> opciones{"--width", "40", "--height", "8"};
+    // A title stands for the legend, which would name each formula.
+    const std::vector<std::string> opciones{"--width", "40", "--height", "8", "--title", "t"};
     const auto con = [&](const std::string &formula) {
         std::vector<std::string> r = opciones;
         r.push_back(formula);
@@ -380,7 +388,29 @@ INSTANTIATE_TEST_SUITE_P(
             "--ymin wants a finite decimal number no larger than 1e300, not '  '"},
         Uso{"SvgEmptyName",
             {"--svg", "", "x"},
-            "--svg wants a file name, or '-' for standard output, not an empty text"},
+            "--svg wants a file name that ends in .svg, .png or .pdf, or '-' for SVG on standard "
+            "output, not ''"},
+        // The format comes from the name: one it does not name is refused,
+        // not written as SVG under that name.
+        Uso{"OutputUnknownExtension",
+            {"--output", "curves.txt", "x"},
+            "--output wants a file name that ends in .svg, .png or .pdf, or '-' for SVG on "
+            "standard output, not 'curves.txt'"},
+        Uso{"OutputNoExtension",
+            {"--output", "dir.png/curves", "x"},
+            "--output wants a file name that ends in .svg, .png or .pdf, or '-' for SVG on "
+            "standard output, not 'dir.png/curves'"},
+        Uso{"SvgOfAnotherFormat",
+            {"--svg", "curves.jpg", "x"},
+            "--svg wants a file name that ends in .svg, .png or .pdf, or '-' for SVG on standard "
+            "output, not 'curves.jpg'"},
+        Uso{"LogxWithoutPositiveX",
+            {"--logx", "--from", "-5", "--to", "-1", "x"},
+            "--logx needs x above 0, and the x range ends at -1"},
+        Uso{"LogyWithoutPositiveY",
+            {"--logy", "--ymax", "0", "x"},
+            "--logy needs y above 0, and --ymax is 0"},
+        Uso{"TitleWithoutText", {"x", "--title"}, "--title needs a value"},
         Uso{"ColorUnknown",
             {"--color=sometimes", "x"},
             "--color wants auto, always or never, not 'sometimes'"},
@@ -499,17 +529,43 @@ bool es_numero(const std::string &s)
     return !s.empty() && *fin == '\0';
 }
 
-// The lines that draw the y = 0 axis: a run of its glyph that is no border,
-// whose corners are the first thing on their line.
+// The picture cut at its frame: the lines above the top border (title,
+// legend, the y axis's label), the rows inside the frame, and the lines
+// under the bottom border (the x labels first).
+struct Partes {
+    std::vector<std::string> encima;
+    std::vector<std::string> filas;
+    std::vector<std::string> debajo;
+};
+
+bool es_borde(const std::string &linea)
+{
+    const std::string p = primera_palabra(linea);
+    return p.rfind("┌", 0) == 0 || p.rfind("└", 0) == 0 ||
+           (p.size() > 2 && p[0] == '+' && p.back() == '+');
+}
+
+Partes partes(const std::string &dibujo)
+{
+    Partes r;
+    int bordes = 0;
+    for (const std::string &l : lineas(dibujo)) {
+        if (bordes < 2 && es_borde(l)) {
+            bordes++;
+            continue;
+        }
+        (bordes == 0 ? r.encima : bordes == 1 ? r.filas : r.debajo).push_back(l);
+    }
+    return r;
+}
+
+// The rows that draw the y = 0 axis: a run of its glyph.
 std::vector<std::string> lineas_del_eje(const std::string &dibujo)
 {
     std::vector<std::string> r;
-    for (const std::string &l : lineas(dibujo)) {
-        const std::string p = primera_palabra(l);
-        const bool borde = p.rfind("┌", 0) == 0 || p.rfind("└", 0) == 0 || p.rfind("+", 0) == 0;
-        if (!borde && (l.find("───") != std::string::npos || l.find("---") != std::string::npos))
+    for (const std::string &l : partes(dibujo).filas)
+        if (l.find("───") != std::string::npos || l.find("---") != std::string::npos)
             r.push_back(l);
-    }
     return r;
 }
 
@@ -534,9 +590,9 @@ TEST(Labels, TheAxisOfZeroIsLabelledZero)
     }
 }
 
-// With the y range fixed, the rows' values are known: the frame's top border
-// is line 0, then filas rows each (ymax - ymin) / filas high. A label at an
-// end of the range may round outwards by a quarter of a row.
+// With the y range fixed, the rows' values are known: filas rows inside the
+// frame, each (ymax - ymin) / filas high. A label at an end of the range may
+// round outwards by a quarter of a row.
 TEST(Labels, EachNamesAValueOfItsRow)
 {
     struct Caso {
@@ -552,16 +608,16 @@ TEST(Labels, EachNamesAValueOfItsRow)
             std::snprintf(t, sizeof t, "%.17g", v);
             return std::string(t);
         };
-        const int alto = 12, filas = alto - 3;
+        const int alto = 12, filas = alto - 4; // less the legend, the borders, the x labels
         const Salida s = ejecuta({"--width", "40", "--height", std::to_string(alto), "--ymin",
                                   texto(k.ymin), "--ymax", texto(k.ymax), k.formula});
         ASSERT_EQ(s.estado, 0) << s.err;
-        const std::vector<std::string> l = lineas(s.out);
-        ASSERT_EQ(l.size(), static_cast<std::size_t>(alto));
+        const std::vector<std::string> l = partes(s.out).filas;
+        ASSERT_EQ(l.size(), static_cast<std::size_t>(filas));
         const double h = (k.ymax - k.ymin) / filas;
         int rotulos = 0;
         for (int r = 0; r < filas; r++) {
-            const std::string p = primera_palabra(l[static_cast<std::size_t>(r + 1)]);
+            const std::string p = primera_palabra(l[static_cast<std::size_t>(r)]);
             if (!es_numero(p))
                 continue;
             rotulos++;
@@ -596,13 +652,14 @@ TEST(Labels, TellTheEndsApart)
         argumentos.insert(argumentos.end(), k.argumentos.begin(), k.argumentos.end());
         const Salida s = ejecuta(argumentos);
         ASSERT_EQ(s.estado, 0) << s.err;
-        const std::vector<std::string> l = lineas(s.out);
-        const std::vector<std::string> x = palabras(l.back());
+        const Partes p = partes(s.out);
+        const std::vector<std::string> x = palabras(p.debajo.at(0));
         ASSERT_GE(x.size(), 2u) << s.out;
         EXPECT_EQ(x.front(), k.izquierda) << s.out;
         EXPECT_EQ(x.back(), k.derecha) << s.out;
         // y = x: the y labels at the top and the bottom differ too.
-        const std::string arriba = primera_palabra(l[1]), abajo = primera_palabra(l[l.size() - 3]);
+        const std::string arriba = primera_palabra(p.filas.front());
+        const std::string abajo = primera_palabra(p.filas.back());
         EXPECT_NE(arriba, abajo) << s.out;
     }
 }
@@ -636,12 +693,12 @@ TEST(AutomaticRange, ShowsContinuousGrowthWholeAndPolesByTheirBulk)
 {
     const Salida xx = ejecuta({"--width", "60", "--height", "15", "x^x"});
     ASSERT_EQ(xx.estado, 0);
-    const std::vector<std::string> l = lineas(xx.out);
-    EXPECT_GE(std::strtod(primera_palabra(l[1]).c_str(), nullptr), 1e10) << xx.out;
+    EXPECT_GE(std::strtod(primera_palabra(partes(xx.out).filas[0]).c_str(), nullptr), 1e10)
+        << xx.out;
     EXPECT_EQ(xx.out.find("↑"), std::string::npos) << xx.out;
     const Salida tan2 = ejecuta({"--width", "60", "--height", "15", "tan(x)^2"});
     ASSERT_EQ(tan2.estado, 0);
-    const double arriba = std::strtod(primera_palabra(lineas(tan2.out)[1]).c_str(), nullptr);
+    const double arriba = std::strtod(primera_palabra(partes(tan2.out).filas[0]).c_str(), nullptr);
     EXPECT_GT(arriba, 5) << tan2.out;
     EXPECT_LT(arriba, 50) << tan2.out;
     EXPECT_NE(tan2.out.find("↑"), std::string::npos) << tan2.out;
@@ -728,11 +785,12 @@ TEST(SeveralCurves, ShareOneRangeThatCoversThemAll)
 {
     const Salida s = ejecuta({"--width", "50", "--height", "12", "sin(x)", "10*cos(x)"});
     ASSERT_EQ(s.estado, 0) << s.err;
-    const std::vector<std::string> l = lineas(s.out);
-    ASSERT_EQ(l.size(), 12u);
-    EXPECT_EQ(palabras(l[0]), (std::vector<std::string>{"──", "sin(x)", "──", "10*cos(x)"}));
-    EXPECT_GE(std::strtod(primera_palabra(l[2]).c_str(), nullptr), 10) << s.out;
-    EXPECT_LE(std::strtod(primera_palabra(l[9]).c_str(), nullptr), -10) << s.out;
+    const Partes p = partes(s.out);
+    ASSERT_EQ(p.encima.size() + p.filas.size() + p.debajo.size() + 2, 12u);
+    EXPECT_EQ(palabras(p.encima.at(0)),
+              (std::vector<std::string>{"───", "sin(x)", "─*─", "10*cos(x)"}));
+    EXPECT_GE(std::strtod(primera_palabra(p.filas.front()).c_str(), nullptr), 10) << s.out;
+    EXPECT_LE(std::strtod(primera_palabra(p.filas.back()).c_str(), nullptr), -10) << s.out;
 }
 
 // The legend stays within the width, cutting formulas short.
@@ -747,10 +805,11 @@ TEST(SeveralCurves, LegendFitsTheWidth)
 }
 
 // The wider language, and constants given with --set: the same picture as
-// the formula with their values written in.
+// the formula with their values written in (under one title, which stands
+// for the legend that would name the formulas).
 TEST(Language, TakesNamesBlanksAndConstants)
 {
-    const std::vector<std::string> tamano{"--width", "50", "--height", "10"};
+    const std::vector<std::string> tamano{"--width", "50", "--height", "10", "--title", "f"};
     const auto dibujo = [&](std::vector<std::string> resto) {
         resto.insert(resto.begin(), tamano.begin(), tamano.end());
         const Salida s = ejecuta(resto);
