@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -152,7 +153,11 @@ Curvas muestrea_todas(const std::vector<function_handle> &fs, const Opciones &o,
         return y ? std::optional(c.v.eje_y.coordenada(*y)) : std::nullopt;
     };
     const Eleccion e = rango_y(series, coordenada(o.ymin), coordenada(o.ymax));
-    c.v.y = e.y;
+    // The margins may reach past the largest double, whose label would be
+    // no number.
+    const double tope = c.v.eje_y.coordenada(DBL_MAX);
+    const double suelo = o.logy ? std::log10(DBL_TRUE_MIN) : -tope;
+    c.v.y = {std::max(e.y.menor, suelo), std::min(e.y.mayor, tope)};
     c.cortadas = e.cortadas;
     return c;
 }

@@ -25,7 +25,7 @@ constexpr double ascenso = 0.93;         // of the tallest letters over the base
 // the two widths across, and vertically a whole spacing of this many sizes.
 constexpr double separacion_x = 1.0;
 constexpr double separacion_y = 2.5;
-constexpr double area_minima = 8; // in pixels, either way
+constexpr double area_minima = pixeles_por_celda_alto; // the height of one cell
 
 // The curves' colours, by their order; a triangle in each's colour marks
 // where it leaves the y range.

@@ -27,7 +27,7 @@ struct Pixeles {
 Pixeles area_grafico(int ancho, int alto, const Textos &t);
 
 // What takes the height of a picture whose texts leave its plotting area
-// under 8 pixels high, as "the title, the legend and the x axis's label";
+// lower than a cell (16 pixels), as "the title, the legend and the x axis's label";
 // an empty text when there is room.
 std::string sin_sitio_grafico(int ancho, int alto, const Textos &t);
 

@@ -111,12 +111,17 @@ class LugaresX {
     {
     }
 
-    // The ends and the round values between, in order.
+    // The ends and the round values between, in order. A round value
+    // within half a cell of an end is the end's label already: kept, it
+    // would only ask both for the digits that tell them apart.
     std::vector<CandidataX> candidatas(const std::vector<double> &redondas) const
     {
         std::vector<CandidataX> c{{CandidataX::izquierda, 0, v_.eje_x.valor(v_.desde)}};
-        for (double valor : redondas)
-            c.push_back({CandidataX::redonda, columna(valor), valor});
+        for (double valor : redondas) {
+            const double u = v_.eje_x.coordenada(valor);
+            if (u - v_.desde >= celda_ / 2 && v_.hasta - u >= celda_ / 2)
+                c.push_back({CandidataX::redonda, columna(valor), valor});
+        }
         c.push_back({CandidataX::derecha, m_.celdas - 1, v_.eje_x.valor(v_.hasta)});
         return c;
     }

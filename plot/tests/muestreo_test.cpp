@@ -242,6 +242,47 @@ TEST(Sampling, PiecesSpanTheirSamplesExactly)
     }
 }
 
+// A curve whose values all lie within one dot is drawn flat at their
+// middle, one row of dots, even where a constant lies on a dot's border;
+// one that spans more than a dot keeps its shape.
+TEST(Sampling, DrawsACurveWithinOneDotFlat)
+{
+    struct Caso {
+        const char *formula;
+        double visible; // one dot
+        bool plana;
+    };
+    const Caso casos[] = {
+        {"sin(x)^2+cos(x)^2", 1.0 / 28, true},
+        {"1e-14*x+1", 1.0 / 28, true},
+        {"x*0+2.5", 1.0 / 28, true},
+        {"x/1000", 1.0 / 28, true}, // from -0.01 to 0.01: under one dot of 1/28
+        {"x/100", 1.0 / 28, false},
+        {"1e-10*x+1", 1e-12, false},
+    };
+    for (const Caso &k : casos) {
+        const auto f = compila(k.formula);
+        const Muestreo m = muestrea(lineal(f.get()), -10, 10, 20);
+        const std::vector<Tramo> t = tramos(lineal(f.get()), m, k.visible);
+        double menor = INFINITY, mayor = -INFINITY, extremos = -INFINITY, bajo = INFINITY;
+        for (const Tramo &p : t) {
+            menor = std::min({menor, p.menor, p.primero, p.ultimo});
+            mayor = std::max({mayor, p.mayor, p.primero, p.ultimo});
+        }
+        for (double y : m.y) {
+            bajo = std::min(bajo, y);
+            extremos = std::max(extremos, y);
+        }
+        if (k.plana) {
+            EXPECT_EQ(menor, mayor) << k.formula;
+            EXPECT_EQ(menor, bajo / 2 + extremos / 2) << k.formula;
+        } else {
+            EXPECT_EQ(menor, bajo) << k.formula;
+            EXPECT_EQ(mayor, extremos) << k.formula;
+        }
+    }
+}
+
 // Poles upwards and downwards, told from peaks, jumps and growth that is no
 // pole.
 TEST(Poles, AsATableOfKnownCurvesSays)
