@@ -79,18 +79,23 @@ std::vector<double> potencias(double desde, double hasta, const std::vector<doub
     return r;
 }
 
+// Powers of ten, every one or every few; where fewer than two lie inside,
+// 1 to 9 or 1, 2 and 5 times each power, so that a narrow range still gets
+// ticks.
 std::vector<double> logaritmicas(double desde, double hasta, int maximo, const Caben &caben)
 {
     const double decadas = hasta - desde;
-    const std::vector<std::vector<double>> por_decada{{1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 5}, {1}};
-    for (const std::vector<double> &mantisas : por_decada) {
-        if ((decadas + 1) * static_cast<double>(mantisas.size()) > 4.0 * maximo)
-            continue;
-        const std::vector<double> v = potencias(desde, hasta, mantisas, 1);
-        if (!v.empty() && caben(v))
-            return v;
+    if (std::floor(hasta) - std::ceil(desde) < 1) {
+        for (const std::vector<double> &mantisas :
+             {std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}, std::vector<double>{1, 2, 5}}) {
+            if ((decadas + 1) * static_cast<double>(mantisas.size()) > 4.0 * maximo)
+                continue;
+            const std::vector<double> v = potencias(desde, hasta, mantisas, 1);
+            if (!v.empty() && caben(v))
+                return v;
+        }
     }
-    for (int cada = 2; cada < 1000; cada = static_cast<int>(siguiente(cada))) {
+    for (int cada = 1; cada < 1000; cada = static_cast<int>(siguiente(cada))) {
         if (decadas / cada + 1 > 4.0 * maximo)
             continue;
         const std::vector<double> v = potencias(desde, hasta, {1}, cada);
