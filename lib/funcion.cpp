@@ -77,9 +77,7 @@ s_formula *formula_evaluada(function_handle funcion, int variables)
 function_create_names(const char *function_string, const function_name *names, size_t count)
 {
     const char *texto = function_string != nullptr ? function_string : "";
-    valida_tabla(names, count);
     try {
-        static_cast<void>(largo_de(texto)); // ends the process on a text too long
         s_formula *f = compila_nombres(texto, names, count);
         nativo_prepara(f);
         return &f->raiz;
@@ -88,15 +86,30 @@ function_create_names(const char *function_string, const function_name *names, s
     }
 }
 
+namespace {
+
+void comprueba(function_handle funcion, const s_informe &informe)
+{
+    const s_arbol *raiz = raiz_de(funcion);
+    if (funcion != nullptr && formula_de(raiz)->nombres != nullptr)
+        comprueba_nombres(formula_de(raiz)->nombres->errores, informe);
+    else
+        arbol_comprueba(raiz, informe);
+}
+
+} // namespace
+
 [[gnu::visibility("default")]] void function_syntax_check(function_handle funcion,
                                                           function_error n_error)
 {
     f_error = n_error;
-    const s_arbol *raiz = raiz_de(funcion);
-    if (funcion != nullptr && formula_de(raiz)->nombres != nullptr)
-        comprueba_nombres(formula_de(raiz)->nombres->errores);
-    else
-        arbol_comprueba(raiz);
+    comprueba(funcion, s_informe{n_error});
+}
+
+[[gnu::visibility("default")]] void
+function_syntax_check_data(function_handle funcion, function_report report, void *data)
+{
+    comprueba(funcion, s_informe{nullptr, report, data});
 }
 
 [[gnu::visibility("default")]] double function_calculate(double nx, function_handle funcion)

@@ -72,13 +72,6 @@ inline s_formula *formula_de(const s_arbol *raiz)
 // of a formula of function_create_names.
 s_formula *formula_crea(int largo, bool con_nombres);
 
-// Empties a formula of function_create_names for another compile.
-void formula_vacia(s_formula *f);
-
-// A new formula of function_create_names with the tree of borrador and its
-// faults, and no more room than its tree takes.
-s_formula *formula_copia(const s_formula *borrador);
-
 } // namespace funcion_interno
 
 #endif

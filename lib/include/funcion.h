@@ -34,6 +34,15 @@ function_handle function_create(const char *function_string);
 /* Calls n_error once for every error in the formula, in walk order. */
 void function_syntax_check(function_handle funcion, function_error n_error);
 
+/* Receives one report of the check, with the data given to the check. */
+typedef void (*function_report)(const char *message, int position, void *data);
+
+/* The same reports as function_syntax_check, in the same order, each with
+ * data. Both checks are reentrant: report may compile, check and evaluate
+ * other formulas on the same thread, and every report reaches the callback
+ * of the check that found it. */
+void function_syntax_check_data(function_handle funcion, function_report report, void *data);
+
 /* f(nx), for a formula whose check reported nothing. A handle from
  * function_create_names may declare at most one variable, here nx. */
 double function_calculate(double nx, function_handle funcion);
