@@ -126,7 +126,7 @@ const s_instruccion *llamada(const s_instruccion *i, const s_bloque &b, int m)
     for (int k = 0; k < m; k++) {
         for (int j = 0; j < l.aridad; j++)
             argumentos[j] = elemento(l.argumentos[j], b, k);
-        d[k] = l.funcion(argumentos, l.datos);
+        d[k] = llama_protegida(&l, argumentos);
     }
     return i + 1;
 }

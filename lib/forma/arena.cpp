@@ -1,6 +1,7 @@
 // The arena's blocks, and the copy of a tree into a formula.
 #include "forma/arena.h"
 
+#include "forma/del_hilo.h"
 #include "forma/formula.h"
 #include "termina.h"
 
@@ -15,6 +16,11 @@ namespace {
 
 constexpr size_t nodos_por_bloque = 4096;
 constexpr size_t bloques_que_quedan = 4; // kept by vacia: trees of 16384 nodes allocate nothing
+
+// The nodes still to copy, and where each goes.
+struct s_pila_de_copia {
+    std::vector<std::pair<const s_arbol *, s_arbol *>> pila;
+};
 
 } // namespace
 
@@ -66,7 +72,9 @@ s_formula *formula_de_arbol(const s_arbol *raiz, size_t nodos, bool con_nombres,
             lugar->second = arbol_crea(f);
         return lugar->second;
     };
-    std::vector<std::pair<const s_arbol *, s_arbol *>> pila{{raiz, &f->raiz}};
+    auto &pila = del_hilo<s_pila_de_copia>().pila;
+    vacia(pila);
+    pila.push_back({raiz, &f->raiz});
     if (comparte)
         copias.emplace(raiz, &f->raiz);
     while (!pila.empty()) {

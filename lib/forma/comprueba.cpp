@@ -23,12 +23,9 @@ enum e_tarea : std::uint16_t {
     tarea_falta_argumento,
 };
 
-constexpr const char *mensajes[] = {nullptr,
-                                    "Missing Operator",
-                                    "Missing Second Operator",
-                                    "Missing First Operator",
-                                    "Unknow Function",
-                                    "Missing Argument"};
+constexpr const char *mensajes[] = {
+    nullptr,           "Missing Operator", "Missing Second Operator", "Missing First Operator",
+    "Unknow Function", "Missing Argument"};
 
 // A task packs the node's index in its formula with what to do there.
 constexpr int bits_de_tarea = 3;
@@ -81,7 +78,7 @@ void tareas_de(s_recorrido &r, const s_arbol *a)
         if (a->funcion == nullptr)
             pon(r, a, tarea_desconocida);
         return;
-    case tipo_nul: // only a root is empty, reported before the walk
+    case tipo_nul:     // only a root is empty, reported before the walk
     case tipo_llamada: // the wider language's, whose faults its compiler finds
     case tipo_usuario:
     case tipo_lista:

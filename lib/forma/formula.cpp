@@ -21,6 +21,7 @@ s_formula *formula_crea(int largo, bool con_nombres)
     if (f == nullptr)
         termina();
     f->programa = nullptr;
+    f->llama = false;
     f->variables = 1;
     // What a formula of names keeps beside its tree goes at the block's end.
     f->nombres = con_nombres ? new (reinterpret_cast<char *>(f) + tamano) s_nombres{} : nullptr;

@@ -47,6 +47,7 @@ struct s_formula {
     s_programa *programa; // the evaluation form, an allocation of its own
     int variables;        // how many values an evaluation reads
     s_nombres *nombres;   // for a formula of function_create_names only
+    bool llama;           // whether its evaluation form calls the caller's functions
     int capacidad;        // room for this many tree nodes
     int usados;           // tree nodes taken, the root first
     // Native code (nativo.h), read and written through std::atomic_ref:

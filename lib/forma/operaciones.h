@@ -19,8 +19,10 @@
 #include "forma/cuadrado.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace funcion_interno {
@@ -106,6 +108,15 @@ struct s_operacion {
 };
 
 constexpr double verdad(bool b) { return b ? 1.0 : 0.0; }
+
+// The result r of p and another operand, but where p is a NaN, p quieted:
+// where two NaNs meet, the first operand's, as addsd gives it with p first.
+// C leaves the choice to the compiler, which makes it differently in
+// different places; every back end follows this one rule.
+constexpr double nan_del_primero(double p, double r)
+{
+    return p != p ? std::bit_cast<double>(std::bit_cast<std::uint64_t>(p) | 0x0008000000000000) : r;
+}
 
 namespace filas {
 
@@ -360,13 +371,29 @@ constexpr f_matematica funcion_de(e_operacion op)
     return fila(op).aridad == 1 && fila(op).nombres[0] != nullptr ? fila(op).funcion : nullptr;
 }
 
-// The operator of code codigo taking aridad operands; op_mal for none.
+// The operator of code codigo taking aridad operands, looked up in one
+// step; op_mal for none.
+namespace filas {
+inline constexpr auto por_codigo = [] {
+    std::array<std::array<unsigned char, 2>, 256> t{};
+    for (auto &fila_de_codigo : t)
+        fila_de_codigo = {static_cast<unsigned char>(op_de("mal")),
+                          static_cast<unsigned char>(op_de("mal"))};
+    for (int i = 0; i < cuantas_operaciones; i++)
+        if (operaciones[i].codigo != 0 &&
+            (operaciones[i].aridad == 1 || operaciones[i].aridad == 2))
+            t[static_cast<unsigned char>(operaciones[i].codigo)][operaciones[i].aridad - 1] =
+                static_cast<unsigned char>(i);
+    return t;
+}();
+} // namespace filas
+
 constexpr e_operacion operacion_de_operador(char codigo, int aridad)
 {
-    for (int i = 0; i < cuantas_operaciones; i++)
-        if (operaciones[i].codigo == codigo && operaciones[i].aridad == aridad && codigo != 0)
-            return static_cast<e_operacion>(i);
-    return op_mal;
+    if (aridad != 1 && aridad != 2)
+        return op_mal;
+    return static_cast<e_operacion>(
+        filas::por_codigo[static_cast<unsigned char>(codigo)][aridad - 1]);
 }
 
 // The operation of a tree node of function_create's language that holds

@@ -100,6 +100,11 @@ struct s_programa {
     s_llamada *tabla;      // the calls, after the instructions
 };
 
+// Calls the caller's function of l with its arguments. A C++ exception
+// that the function throws ends the process with status -1: no caller in C
+// could catch it, and no evaluation could go on.
+double llama_protegida(const s_llamada *l, const double *argumentos);
+
 // The routines of op for operands of kinds k1 and k2; an operation of one
 // operand takes it as the second.
 f_calculo rutina_calculo(e_operacion op, e_hoja k1, e_hoja k2);

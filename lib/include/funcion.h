@@ -90,6 +90,12 @@ typedef struct {
 function_handle function_create_names(const char *function_string, const function_name *names,
                                       size_t count);
 
+/* 1 when the formula names the table entry `entry` (a variable, constant or
+ * callback) anywhere, in branches not taken and in parts folded away
+ * included; 0 when it does not, or the table has no such entry. For a
+ * handle of function_create, entry 0 is x. */
+int function_uses(function_handle funcion, size_t entry);
+
 /* f for values[i] the value of variable i; a handle from function_create
  * takes values[0] as x. Callbacks run on the calling thread. */
 double function_calculate_values(const double *values, function_handle funcion);

@@ -10,6 +10,7 @@
 // the caller's stack, however deep it goes.
 #include "compila.h"
 #include "forma/arena.h"
+#include "forma/del_hilo.h"
 #include "forma/formula.h"
 #include "lee/nombres.h"
 
@@ -47,7 +48,13 @@ bool es_signo(char operador)
     return operador == '+' || operacion_de_operador(operador, 1) != op_mal;
 }
 
-enum e_regla : unsigned char { regla_expresion, regla_operando, regla_nombre, regla_argumentos, regla_grupo };
+enum e_regla : unsigned char {
+    regla_expresion,
+    regla_operando,
+    regla_nombre,
+    regla_argumentos,
+    regla_grupo
+};
 
 // A rule in progress: where it is, and what it keeps between its steps.
 struct s_marco {
@@ -58,28 +65,39 @@ struct s_marco {
     int minima = 0;      // expresion: the loosest operator it takes
     int posicion = 0;    // the character its operator, sign, name or "(" stands at
     char operador = 0;   // expresion: the operator; operando: the sign
-    s_arbol *arbol = nullptr;   // expresion: its left operand; argumentos: the list
-    s_arbol **cola = nullptr;   // argumentos: where the next argument goes
-    int cuantos = 0;            // argumentos: how many so far
-    s_significado s{};          // nombre: what it names
+    s_arbol *arbol = nullptr; // expresion: its left operand; argumentos: the list
+    s_arbol **cola = nullptr; // argumentos: where the next argument goes
+    int cuantos = 0;          // argumentos: how many so far
+    s_significado s{};        // nombre: what it names
 };
 
 using s_pila = std::deque<s_marco>; // frames never move while the stack grows
 
+// The stacks of a compile, the thread's (del_hilo.h).
+struct s_pilas {
+    std::vector<bool> grupos;   // for each open parenthesis, whether it holds arguments
+    s_pila pila;                // the rules in progress
+    std::vector<bool> nombrado; // by entry, whether nombrados has it
+};
+
 struct s_analisis {
     s_arena &arena;
     std::vector<s_error> &errores;
-    std::vector<int> &nombrados; // the caller's entries it names, as found
+    std::vector<int> &nombrados; // the caller's entries it names, each once, as found
     const s_tabla &tabla;
     const char *texto;
+    std::vector<bool> &grupos;
+    s_pila &pila;
+    std::vector<bool> &nombrado;
     s_token t{token_fin, 0, 0, 0.0, 0}; // the next token
-    std::vector<bool> grupos;           // for each open parenthesis, whether it holds arguments
-    s_pila pila;
-    s_arbol *devuelto = nullptr; // what the rule that ended last gives
-    int argumentos = 0;          // and, for argumentos, how many it read
+    s_arbol *devuelto = nullptr;        // what the rule that ended last gives
+    int argumentos = 0;                 // and, for argumentos, how many it read
 };
 
-void falla(s_analisis &a, const char *mensaje, int posicion) { a.errores.push_back({mensaje, posicion}); }
+void falla(s_analisis &a, const char *mensaje, int posicion)
+{
+    a.errores.push_back({mensaje, posicion});
+}
 
 // Moves to the next token; a character that no token takes is reported
 // and passed over.
@@ -144,8 +162,7 @@ void expresion(s_analisis &a, s_marco &m)
         m.arbol = a.devuelto;
         if (m.arbol == nullptr && !m.inicio)
             return devuelve(a, nullptr); // the operator before reports it
-        if (m.arbol == nullptr && a.t.tipo == token_operador &&
-            prioridad_binaria(a.t.operador) > 0)
+        if (m.arbol == nullptr && a.t.tipo == token_operador && prioridad_binaria(a.t.operador) > 0)
             falla(a, "Missing First Operator", a.t.inicio);
         break;
     case 2: { // the right operand of m.operador
@@ -263,8 +280,10 @@ void nombre(s_analisis &a, s_marco &m)
     }
     s_arbol *lista = a.devuelto;
     const int cuantos = a.argumentos;
-    if (m.s.entrada >= 0)
+    if (m.s.entrada >= 0 && !a.nombrado[m.s.entrada]) {
+        a.nombrado[m.s.entrada] = true;
         a.nombrados.push_back(m.s.entrada);
+    }
     switch (m.s.clase) {
     case nombre_desconocido:
         falla(a, "Unknown Name", m.posicion);
@@ -382,7 +401,22 @@ void paso(s_analisis &a, s_marco &m)
 s_arbol *analiza(s_arena &arena, const char *texto, const s_tabla &tabla,
                  std::vector<s_error> &errores, std::vector<int> &nombrados)
 {
-    s_analisis a{arena, errores, nombrados, tabla, texto, {token_fin, 0, 0, 0.0, 0}, {}, {}};
+    s_pilas &pilas = del_hilo<s_pilas>();
+    vacia(pilas.grupos);
+    vacia(pilas.nombrado);
+    pilas.pila.clear();
+    pilas.nombrado.resize(tabla.cuantos);
+    s_analisis a{arena,
+                 errores,
+                 nombrados,
+                 tabla,
+                 texto,
+                 pilas.grupos,
+                 pilas.pila,
+                 pilas.nombrado,
+                 {token_fin, 0, 0, 0.0, 0},
+                 nullptr,
+                 0};
     avanza(a);
     llama(a, regla_expresion, 1, true);
     while (!a.pila.empty())

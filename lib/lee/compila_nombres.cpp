@@ -4,6 +4,7 @@
 // and its evaluation form prepared.
 #include "compila.h"
 #include "forma/arena.h"
+#include "forma/del_hilo.h"
 #include "forma/formula.h"
 #include "lee/nombres.h"
 
@@ -15,25 +16,20 @@ namespace funcion_interno {
 
 namespace {
 
-// The thread's arena, made on its first compile of names and freed when the
-// thread ends; it keeps a few blocks between compiles, so that short texts
-// allocate nothing there. The thread keeps a pointer only (tokens.h says
-// why the library's thread-local block stays small).
-thread_local constinit s_arena *arena = nullptr;
-
-struct s_dueno_de_arena {
-    ~s_dueno_de_arena() { delete arena; }
-};
-
+// The thread's arena (del_hilo.h), which keeps a few blocks between
+// compiles, so that short texts allocate nothing there.
 s_arena &arena_del_hilo()
 {
-    static thread_local s_dueno_de_arena dueno;
-    static_cast<void>(dueno); // its first use makes the thread free the arena at its end
-    if (arena == nullptr)
-        arena = new s_arena;
-    arena->vacia();
-    return *arena;
+    s_arena &arena = del_hilo<s_arena>();
+    arena.vacia();
+    return arena;
 }
+
+// What the text gives beside its tree, before the formula keeps it.
+struct s_listas {
+    std::vector<s_error> del_texto;
+    std::vector<int> nombrados;
+};
 
 int variables_de(const s_tabla &tabla)
 {
@@ -65,14 +61,18 @@ std::vector<s_entrada> entradas_de(std::vector<int> &nombrados, const s_tabla &t
 
 s_formula *compila_nombres(const char *texto, const function_name *nombres, size_t cuantos)
 {
-    std::vector<s_error> errores, del_texto;
+    std::vector<s_error> errores;
+    s_listas &listas = del_hilo<s_listas>();
+    auto &del_texto = listas.del_texto;
+    auto &nombrados = listas.nombrados;
+    vacia(del_texto);
+    vacia(nombrados);
     const s_tabla tabla = valida_tabla(nombres, cuantos, errores);
     if (std::strlen(texto) > static_cast<size_t>(INT_MAX) - 1) { // positions are int
         errores.push_back({"Text Too Long", 0});
         texto = "";
     }
     s_arena &a = arena_del_hilo();
-    std::vector<int> nombrados;
     const s_arbol *raiz = analiza(a, texto, tabla, del_texto, nombrados);
     errores.insert(errores.end(), del_texto.begin(), del_texto.end());
     s_formula *f = formula_de_arbol(raiz, a.cuantos(), true, false);
