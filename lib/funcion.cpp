@@ -179,7 +179,7 @@ void comprueba(function_handle funcion, const s_informe &informe)
                                                                 function_handle funcion)
 {
     s_formula *f = formula_evaluada(funcion, -1);
-    if (values == nullptr && f->variables > 0)
+    if (values == nullptr && f->programa->leidas > 0)
         termina();
     const s_guarda guarda(f);
     if (const f_nativo codigo = nativo_de(f))
@@ -195,9 +195,10 @@ void comprueba(function_handle funcion, const s_informe &informe)
     s_formula *f = formula_evaluada(funcion, -1);
     if (n == 0)
         return;
-    if (fx == nullptr || (values == nullptr && f->variables > 0))
+    const int leidas = f->programa->leidas;
+    if (fx == nullptr || (values == nullptr && leidas > 0))
         termina();
-    for (int i = 0; i < f->variables; i++)
+    for (int i = 0; i < leidas; i++)
         if (values[i] == nullptr)
             termina();
     const s_guarda guarda(f);

@@ -337,9 +337,11 @@ TEST(Names, AWrongTableIsReportedAndTheProcessGoesOn)
          "x+1",
          "Bad Name@-1; Bad Arity@-3; Missing Callback@-3"},
         {{entrada("a-b", FUNCTION_VARIABLE), x}, "x*2", "Bad Name@-1"},
-        {{x, entrada("f", FUNCTION_CALLBACK, 1, nullptr)}, "f(x)+", "Missing Callback@-2; "
-                                                                  "Unknown Name@0; "
-                                                                  "Missing Second Operator@4"},
+        {{x, entrada("f", FUNCTION_CALLBACK, 1, nullptr)},
+         "f(x)+",
+         "Missing Callback@-2; "
+         "Unknown Name@0; "
+         "Missing Second Operator@4"},
     };
     for (const CasoTabla &c : casos) {
         function_handle h = function_create_names(c.texto, c.tabla.data(), c.tabla.size());

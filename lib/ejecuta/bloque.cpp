@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace funcion_interno {
 
 namespace {
@@ -67,6 +71,50 @@ void combina(s_lector<k1> p, s_lector<k2> q, double *d, int n)
 {
     for (int i = 0; i < n; i++)
         d[i] = resultado<op>(p[i], q[i]);
+}
+
+#if defined(__x86_64__)
+// Two values of an operand, wherever they are.
+template <e_hoja k> __m128d dos(s_lector<k> p, int i)
+{
+    if constexpr (k == hoja_valor)
+        return _mm_set1_pd(p.valor);
+    else
+        return _mm_loadu_pd(p.valores + i);
+}
+
+// The four operations, two values per instruction with the first operand
+// first, as aritmetica.h has them one at a time: the compiler, free to swap
+// the operands of its own instructions, cannot swap these.
+template <e_nativo n> __m128d opera2(__m128d p, __m128d q)
+{
+    if constexpr (n == nativo_suma)
+        asm("addpd %1, %0" : "+x"(p) : "x"(q));
+    else if constexpr (n == nativo_resta)
+        asm("subpd %1, %0" : "+x"(p) : "x"(q));
+    else if constexpr (n == nativo_producto)
+        asm("mulpd %1, %0" : "+x"(p) : "x"(q));
+    else
+        asm("divpd %1, %0" : "+x"(p) : "x"(q));
+    return p;
+}
+
+template <e_operacion op, e_hoja k1, e_hoja k2>
+void combina_aritmetica(s_lector<k1> p, s_lector<k2> q, double *d, int n)
+{
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+        _mm_storeu_pd(d + i, opera2<fila(op).nativo>(dos(p, i), dos(q, i)));
+    for (; i < n; i++)
+        d[i] = resultado<op>(p[i], q[i]);
+}
+#endif
+
+// Whether op is one of the four, which the compiler must not compute as it likes.
+constexpr bool es_aritmetica(e_operacion op)
+{
+    const e_nativo n = fila(op).nativo;
+    return n == nativo_suma || n == nativo_resta || n == nativo_producto || n == nativo_cociente;
 }
 
 // The block of one value k of b.
@@ -139,6 +187,13 @@ template <e_operacion op, e_hoja k1, e_hoja k2> struct s_en_bloque {
             cuadrados(lector<k2>(i, i->b, b).valores, registro(b, i->destino), m, i->valor);
             return i + 1;
         } else if constexpr (o.calculo == calculo_valor) {
+#if defined(__x86_64__)
+            if constexpr (es_aritmetica(op)) {
+                combina_aritmetica<op>(lector<k1>(i, i->a, b), lector<k2>(i, i->b, b),
+                                       registro(b, i->destino), m);
+                return i + 1;
+            }
+#endif
             combina<op>(lector<k1>(i, i->a, b), lector<k2>(i, i->b, b), registro(b, i->destino), m);
             return i + 1;
         } else if constexpr (o.calculo == calculo_si) {

@@ -16,13 +16,12 @@
 #ifndef OPERACIONES_H
 #define OPERACIONES_H
 
+#include "forma/aritmetica.h"
 #include "forma/cuadrado.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 namespace funcion_interno {
@@ -109,15 +108,6 @@ struct s_operacion {
 
 constexpr double verdad(bool b) { return b ? 1.0 : 0.0; }
 
-// The result r of p and another operand, but where p is a NaN, p quieted:
-// where two NaNs meet, the first operand's, as addsd gives it with p first.
-// C leaves the choice to the compiler, which makes it differently in
-// different places; every back end follows this one rule.
-constexpr double nan_del_primero(double p, double r)
-{
-    return p != p ? std::bit_cast<double>(std::bit_cast<std::uint64_t>(p) | 0x0008000000000000) : r;
-}
-
 namespace filas {
 
 // lgamma writes the sign of the gamma function to the global signgam, which
@@ -198,14 +188,12 @@ constexpr s_operacion aritmetica(std::string_view clave, const char *simbolo, in
 inline constexpr s_operacion operaciones[] = {
     // A malformed node, which only a formula with faults has.
     {.clave = "mal", .calculo = calculo_mal, .bloque = bloque_propio},
-    filas::aritmetica(
-        "mas", "+", 5, 4, [](double p, double q) { return p + q; }, nativo_suma),
-    filas::aritmetica(
-        "menos", "-", 5, 4, [](double p, double q) { return p - q; }, nativo_resta),
-    filas::aritmetica(
-        "por", "*", 6, 2, [](double p, double q) { return p * q; }, nativo_producto),
-    filas::aritmetica(
-        "entre", "/", 6, 2, [](double p, double q) { return p / q; }, nativo_cociente),
+    // The four operations, with the first operand's NaN where two meet
+    // (aritmetica.h).
+    filas::aritmetica("mas", "+", 5, 4, suma, nativo_suma),
+    filas::aritmetica("menos", "-", 5, 4, resta, nativo_resta),
+    filas::aritmetica("por", "*", 6, 2, producto, nativo_producto),
+    filas::aritmetica("entre", "/", 6, 2, cociente, nativo_cociente),
     {.clave = "potencia",
      .nombres = {"pow"},
      .clasica = true,

@@ -95,6 +95,7 @@ struct s_programa {
     int registros;         // registers an evaluation needs
     int llamadas;          // calls of the caller's functions
     bool saltos;           // whether an instruction jumps
+    int leidas;            // 1 + the highest variable it reads; 0 for none
     s_operando resultado;  // the formula's value once every instruction ran
     s_instruccion *codigo; // the instructions, right after the header
     s_llamada *tabla;      // the calls, after the instructions

@@ -157,6 +157,19 @@ s_programa *programa_de(s_borrador &b)
         return fila(paso.op).calculo == calculo_si || fila(paso.op).calculo == calculo_rama;
     });
     p->resultado = real(b.resultado, s);
+    p->leidas = 0;
+    const auto lee = [&](const s_operando &o) {
+        if (o.clase == hoja_variable)
+            p->leidas = std::max(p->leidas, o.indice + 1);
+    };
+    lee(b.resultado);
+    for (const s_paso &paso : b.pasos) {
+        lee(paso.p);
+        lee(paso.q);
+    }
+    for (const s_llamada &l : b.llamadas)
+        for (int k = 0; k < l.aridad; k++)
+            lee(l.argumentos[k]);
     p->codigo = reinterpret_cast<s_instruccion *>(p + 1);
     p->tabla = reinterpret_cast<s_llamada *>(p->codigo + cuantas);
     for (size_t k = 0; k < llamadas; k++) {
