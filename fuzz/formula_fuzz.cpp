@@ -1,4 +1,4 @@
-// Any text of up to 1023 bytes: it compiles to the tree a plain insertion
+// Any text: up to 1023 bytes, it compiles to the tree a plain insertion
 // builds, every report points into the text, and a formula the check passes
 // evaluates without ending the process, to the same bits as a plain walk of
 // its tree, one value at a time and many in one call, interpreted and then
@@ -8,9 +8,13 @@
 // value at a time and in bulk, and where function_create accepted the text
 // too, the same bits as function_create but for the documented differences:
 // the texts the wider language reports (unbalanced or empty parentheses, a
-// parenthesis right after an operand) and a sign after blanks.
+// parenthesis right after an operand) and a sign after blanks. A longer
+// text goes to function_create_names alone. Values are compared to the
+// bit, NaNs included: where two NaNs meet, the first operand's comes out on
+// every path.
 #include "compila.h"
 #include "ejecuta/nativo.h"
+#include "forma/aritmetica.h"
 #include "funcion.h"
 #include "referencia.h"
 
@@ -57,24 +61,25 @@ double calcula(const s_arbol *a, double x)
         const double exponente = calcula(a->hoja2, x);
         return std::pow(calcula(a->hoja1, x), exponente);
     }
+    // The four operations as the library computes them, the first
+    // operand's NaN coming out where two meet.
     const double p = calcula(a->hoja1, x);
     const double q = calcula(a->hoja2, x);
     switch (a->operador) {
     case '+':
-        return p + q;
+        return suma(p, q);
     case '-':
-        return p - q;
+        return resta(p, q);
     case '*':
-        return p * q;
+        return producto(p, q);
     default:
-        return p / q;
+        return cociente(p, q);
     }
 }
 
 bool iguales(double a, double b)
 {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
-           (std::isnan(a) && std::isnan(b));
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 // Counts its calls through its data; a + 2b - c.
@@ -163,10 +168,12 @@ void prueba_nombres(const std::string &texto, function_handle clasica, bool clas
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size > 1023)
-        return -1;
     const std::string texto(reinterpret_cast<const char *>(data), size);
     largo = static_cast<int>(std::strlen(texto.c_str()));
+    if (largo > FUNCTION_MAX_TEXT) {
+        prueba_nombres(texto, nullptr, false);
+        return 0;
+    }
     informes = 0;
     function_handle h = function_create(texto.c_str());
     if (todo_el_arbol(static_cast<const s_arbol *>(h)) != arbol_de_referencia(texto.c_str()))

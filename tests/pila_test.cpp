@@ -233,7 +233,7 @@ TEST(SmallStack, TakesFunctionCreatesDeepestTexts)
     const std::string textos[] = {
         repite("(", 511) + "x" + repite(")", 511),    repite("-(", 340) + "x" + repite(")", 340),
         repite("sin(", 204) + "x" + repite(")", 204), "x" + repite("^x", 511),
-        repite("x-(", 340) + "x" + repite(")", 340),  repite("2", 1023)};
+        repite("x-(", 255) + "x" + repite(")", 255),  repite("2", 1023)};
     for (const std::string &texto : textos) {
         double valor = 0.0;
         const size_t usado = en_pila_pequena([&] {

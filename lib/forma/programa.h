@@ -45,12 +45,16 @@ struct s_llamada;
 // and register i is r[i]; returns the instruction to run next.
 using f_calculo = const s_instruccion *(*)(const s_instruccion *, double *r, const double *v);
 
-// A block of values: register i's are r + i * paso, variable i's v[i] + inicio.
+// A block of values: register i's are r + i * paso, variable i's v[i] +
+// inicio. The instruction ultima, the program's last where it computes
+// the formula's value, writes to salida instead, sparing a copy.
 struct s_bloque {
     double *r;
     size_t paso;
     const double *const *v;
     size_t inicio;
+    const s_instruccion *ultima = nullptr;
+    double *salida = nullptr;
 };
 
 // Runs the instruction for the m values of a block; returns the next.
