@@ -136,6 +136,7 @@ struct s_preparacion {
     // that computed it lasts.
     std::vector<s_operando> hecho;
     std::vector<char> hay_hecho;
+    bool comparte = false; // whether a node is reached twice, as in a derivative
     std::vector<int> hechos_en_orden; // the nodes given an operand, for leaving branches
     std::vector<size_t> ambitos;      // where each open branch's started
     std::vector<std::pair<const s_arbol *, bool>> pila_de_analisis;
@@ -207,8 +208,10 @@ void analiza_nodos(s_preparacion &p, const s_arbol *raiz)
         auto [a, listo] = pila.back();
         pila.pop_back();
         s_info &i = info_de(p, a);
-        if (i.vista && !listo)
+        if (i.vista && !listo) {
+            p.comparte = true;
             continue;
+        }
         const s_lectura l = lee_nodo(a, p.f->nombres);
         if (!listo) {
             i.vista = true;
@@ -250,6 +253,8 @@ s_operando saca(s_valores &valores)
 
 bool ya_hecho(const s_preparacion &p, const s_arbol *a, s_operando &o)
 {
+    if (!p.comparte)
+        return false;
     const int i = indice_de(p.f, a);
     if (!p.hay_hecho[i])
         return false;
@@ -259,6 +264,8 @@ bool ya_hecho(const s_preparacion &p, const s_arbol *a, s_operando &o)
 
 void recuerda(s_preparacion &p, const s_arbol *a, s_operando o)
 {
+    if (!p.comparte)
+        return;
     const int i = indice_de(p.f, a);
     if (p.hay_hecho[i])
         return;
@@ -520,13 +527,16 @@ void arbol_prepara(s_arbol *raiz)
     p.f = f;
     const size_t nodos = static_cast<size_t>(f->usados);
     p.info.resize(nodos);
-    p.hecho.resize(nodos);
-    p.hay_hecho.assign(nodos, 0);
+    p.comparte = false;
     // A formula with faults of the wider language is never evaluated.
     if (f->nombres != nullptr && !f->nombres->errores.empty()) {
         p.b.resultado = mal(p);
     } else {
         analiza_nodos(p, raiz);
+        if (p.comparte) {
+            p.hecho.resize(nodos);
+            p.hay_hecho.assign(nodos, 0);
+        }
         p.b.resultado = emite(p, raiz);
     }
     std::free(f->programa);
