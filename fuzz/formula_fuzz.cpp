@@ -105,7 +105,8 @@ bool termina_operando(char c)
 
 // Whether the wider language may read the text otherwise than
 // function_create: unbalanced or empty parentheses, one right after an
-// operand (function_create reads "2(-3)" as 2-3), or a sign after a blank.
+// operand (which function_create takes where it is empty or never
+// closed: "2()" and "2(" are 2), or a sign after a blank.
 bool lectura_distinta(const std::string &texto)
 {
     if (std::strstr(texto.c_str(), "()") != nullptr)
