@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](double x, double y) {
                       return std::floor(x) + std::ceil(y) + std::round(x * y) + std::trunc(y);
                   }},
+        CasoValor{"rint(x*2.5)-rint(y)",
+                  [](double x, double y) { return std::rint(x * 2.5) - std::rint(y); }},
         // Of two.
         CasoValor{"atan2(y, x)+hypot(x,y)",
                   [](double x, double y) { return std::atan2(y, x) + std::hypot(x, y); }},
