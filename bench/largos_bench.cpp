@@ -41,9 +41,9 @@ void compila(benchmark::State &st, std::string (*forma)(size_t))
         function_destroy(h);
     }
     st.counters["chars"] = static_cast<double>(texto.size());
-    st.counters["ns_per_char"] = benchmark::Counter(
-        static_cast<double>(texto.size()) * static_cast<double>(st.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    st.counters["ns_per_char"] =
+        benchmark::Counter(static_cast<double>(texto.size()) * static_cast<double>(st.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 } // namespace

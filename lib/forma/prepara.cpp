@@ -136,7 +136,7 @@ struct s_preparacion {
     // that computed it lasts.
     std::vector<s_operando> hecho;
     std::vector<char> hay_hecho;
-    bool comparte = false; // whether a node is reached twice, as in a derivative
+    bool comparte = false;            // whether a node is reached twice, as in a derivative
     std::vector<int> hechos_en_orden; // the nodes given an operand, for leaving branches
     std::vector<size_t> ambitos;      // where each open branch's started
     std::vector<std::pair<const s_arbol *, bool>> pila_de_analisis;
