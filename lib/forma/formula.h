@@ -5,6 +5,7 @@
 #define FORMULA_H
 
 #include "forma/arbol.h"
+#include "forma/tabla.h"
 #include "funcion.h"
 
 #include <string>
@@ -39,6 +40,7 @@ struct s_nombres {
     std::vector<s_error> errores;    // found while compiling, in the order of the text
     std::vector<s_llamada> llamadas; // one per call of a caller's function or of if
     std::vector<s_entrada> entradas; // those it names, by index
+    s_tabla tabla;                   // what it keeps of the rest of the table (tabla.h)
 };
 
 // The entry of index indice that the formula names; null for none.

@@ -362,6 +362,7 @@ s_formula *compila_nombres(const char *texto, const function_name *tabla, size_t
     analiza(borrador, texto, tabla, cuantos);
     s_formula *f = formula_copia(borrador);
     f->variables = variables_de(tabla, cuantos);
+    f->nombres->tabla = resume_tabla(tabla, cuantos);
     arbol_prepara(&f->raiz);
     return f;
 }
