@@ -1,8 +1,10 @@
 // The public entry points of the funcion library, and its module state.
 #include "compila.h"
 #include "ejecuta/nativo.h"
+#include "forma/deriva.h"
 #include "forma/formula.h"
 #include "forma/nodo.h"
+#include "forma/texto.h"
 #include "lee/nombres.h"
 #include "termina.h"
 
@@ -144,5 +146,32 @@ function_create_names(const char *function_string, const function_name *names, s
     if (funcion != nullptr) {
         nativo_libera(formula_de(static_cast<s_arbol *>(funcion)));
         arbol_destruye(static_cast<s_arbol *>(funcion));
+    }
+}
+
+[[gnu::visibility("default")]] function_handle function_derivative(function_handle funcion,
+                                                                   size_t entry)
+{
+    try {
+        s_formula *f =
+            deriva(funcion != nullptr ? formula_de(static_cast<const s_arbol *>(funcion)) : nullptr,
+                   entry);
+        arbol_prepara(&f->raiz);
+        nativo_prepara(f);
+        return &f->raiz;
+    } catch (const std::bad_alloc &) {
+        termina();
+    }
+}
+
+[[gnu::visibility("default")]] size_t function_text(function_handle funcion, char *buffer,
+                                                    size_t size)
+{
+    try {
+        return escribe_formula(
+            funcion != nullptr ? formula_de(static_cast<const s_arbol *>(funcion)) : nullptr,
+            buffer, size);
+    } catch (const std::bad_alloc &) {
+        termina();
     }
 }

@@ -1,0 +1,172 @@
+// The nodes of the derivative's trees: sharing, folding and the rewritings
+// that change no bit.
+#include "forma/termino.h"
+
+#include "forma/nodo.h"
+
+#include <bit>
+#include <cmath>
+
+namespace funcion_interno {
+
+size_t s_obra::s_dispersa::operator()(const s_clave &c) const
+{
+    std::uint64_t h = c.valor;
+    for (std::uint64_t v :
+         {std::uint64_t(c.tipo), std::uint64_t(c.indice), std::uint64_t(c.entrada),
+          std::uint64_t(c.hoja1), std::uint64_t(c.hoja2), std::uint64_t(c.operador)})
+        h = (h ^ v) * 0x100000001b3u + (h >> 29);
+    return static_cast<size_t>(h);
+}
+
+int s_obra::agrega(const s_termino &t)
+{
+    nodos.push_back(t);
+    const int i = static_cast<int>(nodos.size()) - 1;
+    if (t.tipo != tipo_usuario)
+        unicos.try_emplace({t.tipo, t.indice, t.entrada, t.hoja1, t.hoja2, t.operador,
+                            std::bit_cast<std::uint64_t>(t.valor)},
+                           i);
+    return i;
+}
+
+int s_obra::unico(const s_termino &t)
+{
+    const s_clave c{t.tipo,
+                    t.indice,
+                    t.entrada,
+                    t.hoja1,
+                    t.hoja2,
+                    t.operador,
+                    std::bit_cast<std::uint64_t>(t.valor)};
+    if (const auto i = unicos.find(c); i != unicos.end())
+        return i->second;
+    return agrega(t);
+}
+
+bool s_obra::es(int i, double v) const
+{
+    return es_numero(i) &&
+           std::bit_cast<std::uint64_t>(nodos[i].valor) == std::bit_cast<std::uint64_t>(v);
+}
+
+int s_obra::numero(double v, int cursor)
+{
+    s_termino t;
+    t.valor = v;
+    t.cursor = cursor;
+    return unico(t);
+}
+
+// Folding gives what preparing would, so it changes no value. A NaN is
+// left unfolded: the text has no number for every NaN, and preparing folds
+// the operation to the same bits anyway.
+int s_obra::pliega(e_operacion op, double p, double q, int cursor)
+{
+    const double v = opera(op, p, q);
+    return std::isnan(v) ? nulo : numero(v, cursor);
+}
+
+int s_obra::signo(char operador, int a, int cursor)
+{
+    if (operador == '+')
+        return a;
+    const e_operacion op = operacion_de_operador(operador, 1);
+    if (es_numero(a))
+        if (const int n = pliega(op, 0.0, nodos[a].valor, cursor); n != nulo)
+            return n;
+    // -(-a) is a, to the bit: two flips of the sign.
+    const s_termino &n = nodos[a];
+    if (op == op_opuesto && n.tipo == tipo_operador && n.operador == '-' && n.hoja1 == nulo)
+        return n.hoja2;
+    s_termino t;
+    t.tipo = tipo_operador;
+    t.operador = operador;
+    t.hoja2 = a;
+    t.cursor = cursor;
+    return unico(t);
+}
+
+// a*1, 1*a, a/1, a-0, a+(-0) and -0+a are a, to the bit, NaN and -0
+// included. So is a^1: pow's error is under one unit in the last place
+// (glibc documents 0.52), so it returns a exact result exactly. And a^0 is
+// 1 for every a, NaN included, as C defines pow.
+int s_obra::binaria(char operador, int a, int b, int cursor)
+{
+    const e_operacion op = operacion_de_operador(operador, 2);
+    if ((op == op_por && es(b, 1.0)) || (op == op_entre && es(b, 1.0)) ||
+        (op == op_menos && es(b, 0.0)) || (op == op_mas && es(b, -0.0)) ||
+        (op == op_potencia && es(b, 1.0)))
+        return a;
+    if ((op == op_por && es(a, 1.0)) || (op == op_mas && es(a, -0.0)))
+        return b;
+    if (op == op_potencia && (es(b, 0.0) || es(b, -0.0)))
+        return numero(1.0, cursor);
+    if (es_numero(a) && es_numero(b))
+        if (const int n = pliega(op, nodos[a].valor, nodos[b].valor, cursor); n != nulo)
+            return n;
+    s_termino t;
+    t.tipo = tipo_operador;
+    t.operador = operador;
+    t.hoja1 = a;
+    t.hoja2 = b;
+    t.cursor = cursor;
+    return unico(t);
+}
+
+int s_obra::lista(int argumento, int siguiente, int cursor)
+{
+    s_termino t;
+    t.tipo = tipo_lista;
+    t.hoja1 = argumento;
+    t.hoja2 = siguiente;
+    t.cursor = cursor;
+    return unico(t);
+}
+
+// if(c, a, b) with a number c, or a and b the same node, is a branch, as
+// preparing picks it; a function of numbers folds.
+int s_obra::llamada(e_operacion op, int lista, int cursor)
+{
+    s_termino t;
+    t.tipo = tipo_llamada;
+    t.indice = op;
+    t.hoja2 = lista;
+    t.cursor = cursor;
+    const int l = unico(t);
+    int args[aridad_maxima];
+    const int n = operandos_de(*this, l, args);
+    if (fila(op).calculo == calculo_si && n == 3) {
+        if (es_numero(args[0]))
+            return nodos[args[0]].valor != 0.0 ? args[1] : args[2];
+        if (args[1] == args[2])
+            return args[1];
+        return l;
+    }
+    bool numeros = fila(op).calculo == calculo_valor && n == fila(op).aridad;
+    for (int k = 0; k < n; k++)
+        numeros = numeros && es_numero(args[k]);
+    if (!numeros)
+        return l;
+    const int r = pliega(op, n == 2 ? nodos[args[0]].valor : 0.0, nodos[args[n - 1]].valor, cursor);
+    return r != nulo ? r : l;
+}
+
+int operandos_de(const s_obra &o, int i, int *operandos)
+{
+    const s_termino &t = o.nodos[i];
+    int n = 0;
+    if (t.tipo == tipo_operador) {
+        if (t.hoja1 != nulo)
+            operandos[n++] = t.hoja1;
+        operandos[n++] = t.hoja2;
+        return n;
+    }
+    if (t.tipo != tipo_llamada && t.tipo != tipo_usuario)
+        return 0;
+    for (int l = t.hoja2; l != nulo && n < aridad_maxima; l = o.nodos[l].hoja2)
+        operandos[n++] = o.nodos[l].hoja1;
+    return n;
+}
+
+} // namespace funcion_interno
