@@ -18,6 +18,7 @@
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
 
 bool iguales(double a, double b)
 {
@@ -69,8 +70,8 @@ function_handle compila(const char *texto)
     return h;
 }
 
-// Inside the domains of asin and the like, at 0, and beyond.
-const double xs[] = {-2.5, -1.25, -0.75, -0.3, 0.0, 0.2, 0.5, 0.9, 1.5, 3.0, 7.25};
+// Inside the domains of asin and the like, at 0, beyond, and not numbers.
+const double xs[] = {-2.5, -1.25, -0.75, -0.3, 0.0, 0.2, 0.5, 0.9, 1.5, 3.0, 7.25, nan, inf};
 const double ys[] = {-1.5, 0.4, 2.0, 3.5};
 
 struct CasoDerivada {
@@ -230,8 +231,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDerivada{"fmod(x,y)", Y,
                      [](double x, double y) { return std::round((std::fmod(x, y) - x) / y); }, 0},
         CasoDerivada{"min(x,y)", X, [](double x, double y) { return b(!(y < x || x != x)); }, 0},
-        CasoDerivada{"max(x*x,y)", X, [](double x, double y) { return x * x < y ? 0.0 : x + x; },
-                     0},
+        // Where min and max have no derivative: that of the operand they
+        // return, the first where both are equal, the other where one is NaN.
+        CasoDerivada{"min(x,0.5)", X, [](double x, double) { return b(!(0.5 < x || x != x)); }, 0},
+        CasoDerivada{"max(0.5,x)", X, [](double x, double) { return b(0.5 < x); }, 0},
+        CasoDerivada{"abs(x)", X, [](double x, double) { return b(x > 0) - b(x < 0); }, 0},
+        CasoDerivada{"max(x*x,y)", X,
+                     [](double x, double y) { return x * x < y || x != x ? 0.0 : x + x; }, 0},
         CasoDerivada{"if(x<y, x*x, y)", X, [](double x, double y) { return x < y ? x + x : 0.0; },
                      0},
         CasoDerivada{"if(x<y, x*x, y)", Y, [](double x, double y) { return x < y ? 0.0 : 1.0; }, 0},
@@ -439,7 +445,7 @@ TEST(Derivatives, HigherAndMixed)
     function_handle d2 = function_derivative(d1, X);
     function_handle d3 = function_derivative(d2, X);
     function_handle p = compila("x^4");
-    function_handle p2 = function_derivative(function_derivative(p, X), X);
+    function_handle p1 = function_derivative(p, X), p2 = function_derivative(p1, X);
     for (double x : xs) {
         const double v[] = {x, 0.0};
         EXPECT_PRED2(iguales, function_calculate_values(v, d3), -std::cos(x)) << x;
@@ -447,11 +453,13 @@ TEST(Derivatives, HigherAndMixed)
         EXPECT_PRED2(iguales, function_calculate_values(v, p2), 4 * (3 * c_pow(x, 2.0))) << x;
     }
     function_handle g = compila("x^2*y^3+sin(x*y)");
-    function_handle gxy = function_derivative(function_derivative(g, X), Y);
-    function_handle gyx = function_derivative(function_derivative(g, Y), X);
+    function_handle gx = function_derivative(g, X), gxy = function_derivative(gx, Y);
+    function_handle gy = function_derivative(g, Y), gyx = function_derivative(gy, X);
     EXPECT_EQ(informes_de(gxy), "");
     for (double x : xs)
         for (double y : ys) {
+            if (!std::isfinite(x))
+                continue;
             const double v[] = {x, y};
             const double a = function_calculate_values(v, gxy),
                          c = function_calculate_values(v, gyx);
@@ -461,7 +469,7 @@ TEST(Derivatives, HigherAndMixed)
             EXPECT_NEAR(a, escrita, tolerancia) << x << ", " << y;
             EXPECT_NEAR(c, escrita, tolerancia) << x << ", " << y;
         }
-    for (function_handle h : {f, d1, d2, d3, p, p2, g, gxy, gyx})
+    for (function_handle h : {f, d1, d2, d3, p, p1, p2, g, gx, gxy, gy, gyx})
         function_destroy(h);
 }
 
