@@ -9,39 +9,68 @@
 
 namespace funcion_interno {
 
-size_t s_obra::s_dispersa::operator()(const s_clave &c) const
+namespace {
+
+// Each field mixed into every bit (murmur3's finalizer), as the numbers
+// the derivative makes often differ in their exponent bits alone.
+std::uint64_t mezcla(std::uint64_t h)
 {
-    std::uint64_t h = c.valor;
-    for (std::uint64_t v :
-         {std::uint64_t(c.tipo), std::uint64_t(c.indice), std::uint64_t(c.entrada),
-          std::uint64_t(c.hoja1), std::uint64_t(c.hoja2), std::uint64_t(c.operador)})
-        h = (h ^ v) * 0x100000001b3u + (h >> 29);
-    return static_cast<size_t>(h);
+    h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdu;
+    h = (h ^ (h >> 33)) * 0xc4ceb9fe1a85ec53u;
+    return h ^ (h >> 33);
 }
+
+std::uint64_t dispersa(const s_termino &t)
+{
+    std::uint64_t h = mezcla(std::bit_cast<std::uint64_t>(t.valor));
+    for (std::uint64_t v :
+         {std::uint64_t(t.tipo), std::uint64_t(t.indice), std::uint64_t(t.entrada),
+          std::uint64_t(t.hoja1), std::uint64_t(t.hoja2), std::uint64_t(t.operador)})
+        h = mezcla(h ^ v);
+    return h;
+}
+
+bool mismo(const s_termino &a, const s_termino &b)
+{
+    return a.tipo == b.tipo && a.operador == b.operador && a.indice == b.indice &&
+           a.entrada == b.entrada && a.hoja1 == b.hoja1 && a.hoja2 == b.hoja2 &&
+           std::bit_cast<std::uint64_t>(a.valor) == std::bit_cast<std::uint64_t>(b.valor);
+}
+
+} // namespace
 
 int s_obra::agrega(const s_termino &t)
 {
     nodos.push_back(t);
-    const int i = static_cast<int>(nodos.size()) - 1;
-    if (t.tipo != tipo_usuario)
-        unicos.try_emplace({t.tipo, t.indice, t.entrada, t.hoja1, t.hoja2, t.operador,
-                            std::bit_cast<std::uint64_t>(t.valor)},
-                           i);
-    return i;
+    return static_cast<int>(nodos.size()) - 1;
+}
+
+void s_obra::crece()
+{
+    std::vector<int> antes(unicos.size() * 2, nulo);
+    antes.swap(unicos);
+    const size_t mascara = unicos.size() - 1;
+    for (int i : antes)
+        if (i != nulo) {
+            size_t k = dispersa(nodos[i]) & mascara;
+            while (unicos[k] != nulo)
+                k = (k + 1) & mascara;
+            unicos[k] = i;
+        }
 }
 
 int s_obra::unico(const s_termino &t)
 {
-    const s_clave c{t.tipo,
-                    t.indice,
-                    t.entrada,
-                    t.hoja1,
-                    t.hoja2,
-                    t.operador,
-                    std::bit_cast<std::uint64_t>(t.valor)};
-    if (const auto i = unicos.find(c); i != unicos.end())
-        return i->second;
-    return agrega(t);
+    if (2 * (ocupados + 1) > unicos.size())
+        crece();
+    const size_t mascara = unicos.size() - 1;
+    size_t k = dispersa(t) & mascara;
+    for (; unicos[k] != nulo; k = (k + 1) & mascara)
+        if (mismo(nodos[unicos[k]], t))
+            return unicos[k];
+    unicos[k] = agrega(t);
+    ocupados++;
+    return unicos[k];
 }
 
 bool s_obra::es(int i, double v) const

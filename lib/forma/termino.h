@@ -1,15 +1,17 @@
 // Trees as the derivative builds them: nodes in a vector, linked by index,
-// and one node for each operation on the same operands, so that a
-// subexpression the rules use twice is one node and the tree is a DAG. As
-// nodes are made, numbers fold as preparing folds them, and the few
-// rewritings that change no bit of any value apply. Inside the library only.
+// and one node for each operation that it makes on the same operands, so
+// that a subexpression the rules make twice is one node and the tree is a
+// DAG. The nodes of the formula derived are taken as they are, each once,
+// and never merged: a call of the caller's function, among them, is called
+// once per node. As nodes are made, numbers fold as preparing folds them,
+// and the few rewritings that change no bit of any value apply. Inside the
+// library only.
 #ifndef TERMINO_H
 #define TERMINO_H
 
 #include "forma/arbol.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace funcion_interno {
@@ -34,8 +36,7 @@ class s_obra {
   public:
     std::vector<s_termino> nodos;
 
-    // t as it is: a new node, which later nodes equal to it share. A call
-    // of the caller's function is never shared: it is called once per node.
+    // t as it is, a new node: a node of the formula derived.
     int agrega(const s_termino &t);
 
     int numero(double v, int cursor);
@@ -51,19 +52,14 @@ class s_obra {
     bool es(int i, double v) const;
 
   private:
-    struct s_clave {
-        int tipo, indice, entrada, hoja1, hoja2;
-        char operador;
-        std::uint64_t valor;
-        bool operator==(const s_clave &) const = default;
-    };
-    struct s_dispersa {
-        size_t operator()(const s_clave &c) const;
-    };
-    std::unordered_map<s_clave, int, s_dispersa> unicos;
+    // The nodes made by the operations above, by their contents: open
+    // addressing over indices of nodos, -1 where free, half full at most.
+    std::vector<int> unicos = std::vector<int>(64, nulo);
+    size_t ocupados = 0;
 
-    // The node equal to t, made if there is none yet.
+    // The node equal to t but for its cursor, made if there is none yet.
     int unico(const s_termino &t);
+    void crece();
     // The number that the operation op gives on numbers, where it folds.
     int pliega(e_operacion op, double p, double q, int cursor);
 };
