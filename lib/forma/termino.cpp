@@ -42,7 +42,10 @@ bool mismo(const s_termino &a, const s_termino &b)
 int s_obra::agrega(const s_termino &t)
 {
     nodos.push_back(t);
-    return static_cast<int>(nodos.size()) - 1;
+    const int i = static_cast<int>(nodos.size()) - 1;
+    if (t.tipo != tipo_usuario)
+        busca(t, i);
+    return i;
 }
 
 void s_obra::crece()
@@ -59,7 +62,7 @@ void s_obra::crece()
         }
 }
 
-int s_obra::unico(const s_termino &t)
+int s_obra::busca(const s_termino &t, int nuevo)
 {
     if (2 * (ocupados + 1) > unicos.size())
         crece();
@@ -68,10 +71,16 @@ int s_obra::unico(const s_termino &t)
     for (; unicos[k] != nulo; k = (k + 1) & mascara)
         if (mismo(nodos[unicos[k]], t))
             return unicos[k];
-    unicos[k] = agrega(t);
+    if (nuevo == nulo) {
+        nodos.push_back(t);
+        nuevo = static_cast<int>(nodos.size()) - 1;
+    }
+    unicos[k] = nuevo;
     ocupados++;
-    return unicos[k];
+    return nuevo;
 }
+
+int s_obra::unico(const s_termino &t) { return busca(t, nulo); }
 
 bool s_obra::es(int i, double v) const
 {

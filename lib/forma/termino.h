@@ -2,10 +2,10 @@
 // and one node for each operation that it makes on the same operands, so
 // that a subexpression the rules make twice is one node and the tree is a
 // DAG. The nodes of the formula derived are taken as they are, each once,
-// and never merged: a call of the caller's function, among them, is called
-// once per node. As nodes are made, numbers fold as preparing folds them,
-// and the few rewritings that change no bit of any value apply. Inside the
-// library only.
+// never merged with one another; a call of the caller's function, among
+// them, is never shared, as it is called once per evaluation of its node. As nodes are made,
+// numbers fold as preparing folds them, and the few rewritings that change no bit of any value
+// apply. Inside the library only.
 #ifndef TERMINO_H
 #define TERMINO_H
 
@@ -36,7 +36,8 @@ class s_obra {
   public:
     std::vector<s_termino> nodos;
 
-    // t as it is, a new node: a node of the formula derived.
+    // t as it is, a new node: a node of the formula derived, which nodes
+    // made later may share but for a call of the caller's function.
     int agrega(const s_termino &t);
 
     int numero(double v, int cursor);
@@ -59,6 +60,9 @@ class s_obra {
 
     // The node equal to t but for its cursor, made if there is none yet.
     int unico(const s_termino &t);
+    // The node equal to t; where there is none, nuevo (t's own index, or
+    // nulo to append t) becomes it.
+    int busca(const s_termino &t, int nuevo);
     void crece();
     // The number that the operation op gives on numbers, where it folds.
     int pliega(e_operacion op, double p, double q, int cursor);
