@@ -463,6 +463,7 @@ s_formula *deriva(const s_formula *f, size_t entrada)
     s_derivacion s;
     s.entrada = static_cast<int>(entrada);
     s.tabla = f->nombres != nullptr ? &f->nombres->tabla : nullptr;
+    s.obra.reserva(3 * static_cast<size_t>(f->usados)); // its nodes, and as many twice over
     s.raiz = importa(s.obra, f);
     marca_dependencias(s);
     marca_necesarias(s);

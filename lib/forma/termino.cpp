@@ -48,6 +48,13 @@ int s_obra::agrega(const s_termino &t)
     return i;
 }
 
+void s_obra::reserva(size_t n)
+{
+    nodos.reserve(n);
+    if (unicos.size() < 2 * n && ocupados == 0)
+        unicos.assign(std::bit_ceil(2 * n), nulo);
+}
+
 void s_obra::crece()
 {
     std::vector<int> antes(unicos.size() * 2, nulo);

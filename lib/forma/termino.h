@@ -36,6 +36,9 @@ class s_obra {
   public:
     std::vector<s_termino> nodos;
 
+    // Room for about n nodes, made at once rather than by doubling.
+    void reserva(size_t n);
+
     // t as it is, a new node: a node of the formula derived, which nodes
     // made later may share but for a call of the caller's function.
     int agrega(const s_termino &t);
