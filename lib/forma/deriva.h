@@ -32,7 +32,7 @@ s_formula *deriva(const s_formula *f, size_t entrada);
 long capacidad_de(long nodos, long expandidos);
 
 // The most evaluation nodes a derivative may take.
-constexpr long limite_derivada = 1L << 22;
+constexpr long limite_derivada = 1L << 20;
 
 } // namespace funcion_interno
 
