@@ -11,23 +11,21 @@ namespace funcion_interno {
 
 namespace {
 
-// Each field mixed into every bit (murmur3's finalizer), as the numbers
-// the derivative makes often differ in their exponent bits alone.
-std::uint64_t mezcla(std::uint64_t h)
+// The fields, each spread by an odd multiplier, then mixed into every bit
+// (murmur3's finalizer), as the numbers the derivative makes often differ in
+// their exponent bits alone.
+std::uint64_t dispersa(const s_termino &t)
 {
+    std::uint64_t h = std::bit_cast<std::uint64_t>(t.valor);
+    h ^= (static_cast<std::uint64_t>(t.tipo) | static_cast<std::uint64_t>(t.operador) << 8 |
+          static_cast<std::uint64_t>(t.indice) << 16) *
+         0x9e3779b97f4a7c15u;
+    h ^= static_cast<std::uint64_t>(t.entrada) * 0xc2b2ae3d27d4eb4fu;
+    h ^= static_cast<std::uint64_t>(t.hoja1) * 0x165667b19e3779f9u;
+    h ^= static_cast<std::uint64_t>(t.hoja2) * 0xd6e8feb86659fd93u;
     h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdu;
     h = (h ^ (h >> 33)) * 0xc4ceb9fe1a85ec53u;
     return h ^ (h >> 33);
-}
-
-std::uint64_t dispersa(const s_termino &t)
-{
-    std::uint64_t h = mezcla(std::bit_cast<std::uint64_t>(t.valor));
-    for (std::uint64_t v :
-         {std::uint64_t(t.tipo), std::uint64_t(t.indice), std::uint64_t(t.entrada),
-          std::uint64_t(t.hoja1), std::uint64_t(t.hoja2), std::uint64_t(t.operador)})
-        h = mezcla(h ^ v);
-    return h;
 }
 
 bool mismo(const s_termino &a, const s_termino &b)
