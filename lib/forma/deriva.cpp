@@ -347,7 +347,9 @@ void deriva_necesarias(s_derivacion &s)
 
 long capacidad_de(long nodos, long expandidos)
 {
-    return expandidos > limite_derivada ? -1 : std::max(nodos, expandidos);
+    if (expandidos > std::max(limite_derivada, expansion_derivada * nodos))
+        return -1;
+    return std::max(nodos, expandidos);
 }
 
 namespace {
@@ -415,6 +417,7 @@ s_formula *construye(const s_obra &o, int raiz, const s_formula *nombrada)
     // Each node counted at every use, and the calls of the caller's
     // functions and of if that preparing lays out, saturated past the limit.
     std::vector<long> usos(raiz + 1, 0), llamadas(raiz + 1, 0);
+    const long tope = std::max(limite_derivada, expansion_derivada * (raiz + 1L)) + 1;
     long nodos = 0;
     for (int i = 0; i <= raiz; i++) {
         if (!usado[i])
@@ -427,8 +430,8 @@ s_formula *construye(const s_obra &o, int raiz, const s_formula *nombrada)
                        fila(static_cast<e_operacion>(t.indice)).calculo == calculo_si);
         for (int h : {t.hoja1, t.hoja2})
             if (h != nulo) {
-                usos[i] = std::min(usos[i] + usos[h], limite_derivada + 1);
-                llamadas[i] = std::min(llamadas[i] + llamadas[h], limite_derivada + 1);
+                usos[i] = std::min(usos[i] + usos[h], tope);
+                llamadas[i] = std::min(llamadas[i] + llamadas[h], tope);
             }
     }
     const long capacidad = capacidad_de(nodos, usos[raiz]);

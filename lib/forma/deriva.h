@@ -28,11 +28,12 @@ s_formula *deriva(const s_formula *f, size_t entrada);
 // nodes, some shared, and expandidos once each node is counted at every
 // use; -1 when that is more than a derivative may take. Preparing lays out
 // an evaluation node for every use of a node, so that a shared node takes
-// room for each.
+// room for each: a derivative may take limite_derivada evaluation nodes,
+// or more where that is at most expansion_derivada per node of its tree.
 long capacidad_de(long nodos, long expandidos);
 
-// The most evaluation nodes a derivative may take.
-constexpr long limite_derivada = 1L << 20;
+constexpr long limite_derivada = 1L << 20; // 112 MB of nodes
+constexpr long expansion_derivada = 8;
 
 } // namespace funcion_interno
 
