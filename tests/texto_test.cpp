@@ -1,36 +1,19 @@
-// function_text: the text of each shape of formula, with its parentheses
-// and numbers; snprintf's contract; and the round trip: the text, compiled
-// by function_create_names with the same table, gives the same bits as the
-// handle, and its own text again, for the formulas of the test suite and
-// of the fuzz target's corpus, random formulas, and all their derivatives.
+// function_text: the text of each shape of formula, with its parentheses,
+// numbers and names, of both languages; snprintf's contract; and the empty
+// text of a rejected handle. The round trip is vuelta_test.cpp's.
 #include "funcion.h"
-#include "larga.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <limits>
-#include <random>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 double suma_doble(const double *a, void *) { return a[0] + 2 * a[1]; }
 double mas_uno(const double *a, void *) { return a[0] + 1; }
 double siete(const double *, void *) { return 7; }
-double tres(const double *a, void *) { return a[0] + 2 * a[1] - a[2]; }
 
-// The tables of the test suite's formulas with names: names_test's, whose
-// constant sin hides the built-in, and the fuzz target's.
+// names_test's table, whose constant sin hides the built-in.
 const function_name tabla_nombres[] = {
     {"x", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr},
     {"k", FUNCTION_CONSTANT, 2.5, 0, nullptr, nullptr},
@@ -40,23 +23,13 @@ const function_name tabla_nombres[] = {
     {"h", FUNCTION_CALLBACK, 0.0, 0, siete, nullptr},
     {"sin", FUNCTION_CONSTANT, 4.0, 0, nullptr, nullptr},
 };
-const function_name tabla_fuzz[] = {
-    {"x", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr},
-    {"y", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr},
-    {"c", FUNCTION_CONSTANT, 0.75, 0, nullptr, nullptr},
-    {"f", FUNCTION_CALLBACK, 0.0, 3, tres, nullptr},
-};
-const function_name solo_x[] = {{"x", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr}};
 
 struct s_tabla {
     const function_name *nombres;
     size_t cuantos;
-    std::vector<size_t> variables; // the entries of its variables
 };
 
-const s_tabla nombres{tabla_nombres, std::size(tabla_nombres), {0, 2}};
-const s_tabla fuzz{tabla_fuzz, std::size(tabla_fuzz), {0, 1}};
-const s_tabla clasica{solo_x, 1, {0}};
+const s_tabla nombres{tabla_nombres, std::size(tabla_nombres)};
 
 int informes = 0;
 void cuenta(const char *, int) { informes++; }
