@@ -291,8 +291,12 @@ s_arbol *expresion(s_analisis &a, int minima, bool inicio)
 void copia_entradas(std::vector<int> &nombrados, const function_name *tabla,
                     std::vector<s_entrada> &entradas)
 {
-    std::sort(nombrados.begin(), nombrados.end());
-    nombrados.erase(std::unique(nombrados.begin(), nombrados.end()), nombrados.end());
+    // Comparisons of the library's own: an instantiation of std::sort's
+    // default one, where the compiler does not inline it, is exported.
+    std::sort(nombrados.begin(), nombrados.end(), [](int a, int b) { return a < b; });
+    nombrados.erase(
+        std::unique(nombrados.begin(), nombrados.end(), [](int a, int b) { return a == b; }),
+        nombrados.end());
     int variable = 0, i = 0;
     for (int n : nombrados) {
         for (; i < n; i++)
