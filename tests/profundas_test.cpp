@@ -21,6 +21,9 @@ namespace {
 using namespace funcion_interno;
 
 constexpr int millon = 1000000;
+// The products and the sum go a quarter as deep, a quarter as long under
+// the sanitizers: still some thousand times what recursion could take.
+constexpr int cuarto = millon / 4;
 
 // A formula in x of n nested operations: signs "-" or products 2*(...)
 // around sin(x), or a sum x+x+...+x grouped from the left.
@@ -108,31 +111,44 @@ std::string repite(const std::string &s, int n)
     return r;
 }
 
-TEST(DeepFormulas, DeriveAndWriteOnASmallStack)
+// A million signs: the text has them all; the derivative's cancel in
+// pairs, -(-a) being a.
+TEST(DeepFormulas, SignsDeriveAndWriteOnASmallStack)
 {
     en_pila_pequena([] {
-        // A million signs: the text has them all; the derivative's cancel
-        // in pairs, -(-a) being a.
         s_formula *f = anidada(millon, signos);
         EXPECT_EQ(texto(f), repite("-", millon) + "sin(x)");
         s_formula *d = deriva(f, 0);
         EXPECT_EQ(texto(d), "cos(x)");
         arbol_destruye(&d->raiz);
         arbol_destruye(&f->raiz);
-        // A million products 2*(...): as deep a derivative, 2*(2*(...)).
-        f = anidada(millon, productos);
-        d = deriva(f, 0);
+    });
+}
+
+// A quarter of a million products 2*(...): a derivative as deep, 2*(2*(...)), and a
+// second one.
+TEST(DeepFormulas, ProductsDeriveAndWriteOnASmallStack)
+{
+    en_pila_pequena([] {
+        s_formula *f = anidada(cuarto, productos);
+        s_formula *d = deriva(f, 0);
         s_formula *d2 = deriva(d, 0);
-        EXPECT_EQ(texto(f), repite("2*(", millon - 1) + "2*sin(x)" + repite(")", millon - 1));
-        EXPECT_EQ(texto(d2), repite("2*(", millon - 1) + "2*-sin(x)" + repite(")", millon - 1));
+        EXPECT_EQ(texto(f), repite("2*(", cuarto - 1) + "2*sin(x)" + repite(")", cuarto - 1));
+        EXPECT_EQ(texto(d2), repite("2*(", cuarto - 1) + "2*-sin(x)" + repite(")", cuarto - 1));
         for (s_formula *g : {d2, d, f})
             arbol_destruye(&g->raiz);
-        // A sum of a million and one x, grouped from the left: its
-        // derivative folds into a number.
-        f = anidada(millon, suma);
-        EXPECT_EQ(texto(f), "x" + repite("+x", millon));
-        d = deriva(f, 0);
-        EXPECT_EQ(texto(d), std::to_string(millon + 1));
+    });
+}
+
+// A sum of a quarter of a million and one x, grouped from the left: its derivative
+// folds into a number.
+TEST(DeepFormulas, SumDerivesAndWritesOnASmallStack)
+{
+    en_pila_pequena([] {
+        s_formula *f = anidada(cuarto, suma);
+        EXPECT_EQ(texto(f), "x" + repite("+x", cuarto));
+        s_formula *d = deriva(f, 0);
+        EXPECT_EQ(texto(d), std::to_string(cuarto + 1));
         arbol_destruye(&d->raiz);
         arbol_destruye(&f->raiz);
     });
