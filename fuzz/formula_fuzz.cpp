@@ -170,6 +170,12 @@ void deriva_y_vuelve(function_handle h, size_t e, bool aceptada, const function_
             if (!iguales(function_calculate_values(v, d), muchos[i]))
                 std::abort();
         }
+        nativo_ahora(d);
+        for (size_t i = 0; i < n; i++) {
+            const double v[] = {xs[i], ys[i]};
+            if (!iguales(function_calculate_values(v, d), muchos[i]))
+                std::abort();
+        }
         vuelve(d, nombres, cuantos);
     }
     function_destroy(d);

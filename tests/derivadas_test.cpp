@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -471,6 +472,34 @@ TEST(Derivatives, HigherAndMixed)
         }
     for (function_handle h : {f, d1, d2, d3, p, p1, p2, g, gx, gxy, gy, gyx})
         function_destroy(h);
+}
+
+// Threads derive, write and evaluate one handle at once, each its own
+// derivative: the rules are read once, by whichever thread comes first.
+TEST(Derivatives, OfOneHandleByManyThreads)
+{
+    function_handle f = compila("x*sin(y)+atan2(y, x)");
+    std::vector<std::string> textos(8);
+    std::vector<double> valores(8);
+    std::vector<std::thread> hilos;
+    for (size_t t = 0; t < textos.size(); t++)
+        hilos.emplace_back([&, t] {
+            function_handle d = function_derivative(f, t % 2 ? Y : X);
+            char texto[128];
+            function_text(d, texto, sizeof texto);
+            textos[t] = texto;
+            const double v[] = {0.5, 2.0};
+            valores[t] = function_calculate_values(v, d);
+            function_destroy(d);
+        });
+    for (std::thread &h : hilos)
+        h.join();
+    for (size_t t = 2; t < textos.size(); t++) {
+        EXPECT_EQ(textos[t], textos[t % 2]);
+        EXPECT_PRED2(iguales, valores[t], valores[t % 2]);
+    }
+    EXPECT_EQ(textos[0], "sin(y)+-(y/hypot(y,x)/hypot(y,x))");
+    function_destroy(f);
 }
 
 int nodos_de(function_handle h)
