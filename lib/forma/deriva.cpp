@@ -328,8 +328,11 @@ int derivada_de(s_derivacion &s, int i)
     switch (clase) {
     case derivada_suma:
         return suma_de_terminos(s, op, n, sustitutos, t.cursor);
-    case derivada_entera:
-        return instancia(s, reglas()[op][0], sustitutos, t.cursor);
+    case derivada_entera: {
+        const s_regla &r = reglas()[op][0];
+        const int d = instancia(s, r, sustitutos, t.cursor);
+        return r.resta ? s.obra.signo('-', d, t.cursor) : d;
+    }
     default:
         return nulo;
     }
@@ -404,26 +407,33 @@ void copia_nodo(s_arbol &a, const s_termino &t, const std::vector<s_arbol *> &de
     a.hoja2 = t.hoja2 != nulo ? destino[t.hoja2] : nullptr;
 }
 
-// The formula of the nodes of o that the root raiz reaches, in a block of
-// the room capacidad_de gives; nombrada: the formula derived.
-s_formula *construye(const s_obra &o, int raiz, const s_formula *nombrada)
+// The nodes of o that the root raiz reaches, and how many: the tree's
+// nodes; counting each node at every use, the evaluation nodes and the
+// calls of the caller's functions and of if that preparing lays out,
+// saturated past what capacidad_de takes.
+struct s_cuenta {
+    std::vector<char> usado;
+    long nodos = 0, usos = 0, llamadas = 0;
+};
+
+s_cuenta cuenta(const s_obra &o, int raiz)
 {
-    std::vector<char> usado(raiz + 1, false);
-    usado[raiz] = true;
+    s_cuenta c;
+    if (raiz < 0) // never: the root is a node, which g++ cannot tell
+        return c;
+    c.usado.assign(raiz + 1, false);
+    c.usado[raiz] = true;
     for (int i = raiz; i >= 0; i--)
         for (int h : {o.nodos[i].hoja1, o.nodos[i].hoja2})
-            if (usado[i] && h != nulo)
-                usado[h] = true;
-    // Each node counted at every use, and the calls of the caller's
-    // functions and of if that preparing lays out, saturated past the limit.
+            if (c.usado[i] && h != nulo)
+                c.usado[h] = true;
     std::vector<long> usos(raiz + 1, 0), llamadas(raiz + 1, 0);
     const long tope = std::max(limite_derivada, expansion_derivada * (raiz + 1L)) + 1;
-    long nodos = 0;
     for (int i = 0; i <= raiz; i++) {
-        if (!usado[i])
+        if (!c.usado[i])
             continue;
         const s_termino &t = o.nodos[i];
-        nodos++;
+        c.nodos++;
         usos[i] = 1;
         llamadas[i] = t.tipo == tipo_usuario ||
                       (t.tipo == tipo_llamada &&
@@ -434,7 +444,18 @@ s_formula *construye(const s_obra &o, int raiz, const s_formula *nombrada)
                 llamadas[i] = std::min(llamadas[i] + llamadas[h], tope);
             }
     }
-    const long capacidad = capacidad_de(nodos, usos[raiz]);
+    c.usos = usos[raiz];
+    c.llamadas = llamadas[raiz];
+    return c;
+}
+
+// The formula of the nodes of o that the root raiz reaches, in a block of
+// the room capacidad_de gives; nombrada: the formula derived.
+s_formula *construye(const s_obra &o, int raiz, const s_formula *nombrada)
+{
+    const s_cuenta c = cuenta(o, raiz);
+    const std::vector<char> &usado = c.usado;
+    const long capacidad = capacidad_de(c.nodos, c.usos);
     if (capacidad < 0)
         return rechazada(nombrada, {{"Too Large", 0}});
     s_formula *f = formula_crea(static_cast<int>(capacidad), true);
@@ -446,7 +467,7 @@ s_formula *construye(const s_obra &o, int raiz, const s_formula *nombrada)
     for (int i = 0; i <= raiz; i++)
         if (usado[i])
             copia_nodo(*destino[i], o.nodos[i], destino);
-    f->nombres->llamadas.resize(llamadas[raiz]);
+    f->nombres->llamadas.resize(c.llamadas);
     copia_nombres(f, nombrada);
     return f;
 }
