@@ -13,129 +13,107 @@
 
 namespace {
 
-// The operations of the random formulas. Those after con_saltos have
-// points without a derivative: a corner, a step or a jump.
-enum e_op {
-    op_x,
-    op_y,
-    op_numero,
-    op_suma,
-    op_resta,
-    op_producto,
-    op_cociente, // a/(1+b^2)
-    op_sin,
-    op_cos,
-    op_atan,
-    op_tanh,
-    op_exp_sin, // exp(sin(a))
-    op_raiz,    // sqrt(1+a^2)
-    op_log,     // log(1+a*a)
-    op_erf,
-    op_asinh,
-    op_cbrt,     // cbrt(2+sin(a))
-    op_cubo,     // a^3
-    op_potencia, // pow(1+a^2, b/4)
-    op_atan2,    // atan2(a, 1+b^2)
-    op_con_saltos,
-    op_abs = op_con_saltos,
-    op_escalon, // floor(a)+a
-    op_min,
-    op_max,
-    op_si,    // if(a<b, a*b, a+b)
-    op_fmod,  // fmod(a, 1.5+b^2)
-    op_hypot, // its corner, (0, 0), is never met
-    cuantas_op,
-};
-
 using real = long double;
 
+// An operation of the random formulas: its text, with A and B for its
+// operands, and its value in long double. An operation with points without
+// a derivative (a corner, a step or a jump) notes in lados, for each, on
+// which side its operands lie.
+struct s_op {
+    const char *texto;
+    int operandos;
+    real (*valor)(real a, real b, std::string &lados);
+};
+
+void lado(std::string &lados, bool v) { lados += v ? '1' : '0'; }
+
+const s_op ops[] = {
+    {"A+B", 2, [](real a, real b, std::string &) { return a + b; }},
+    {"A-B", 2, [](real a, real b, std::string &) { return a - b; }},
+    {"A*B", 2, [](real a, real b, std::string &) { return a * b; }},
+    {"A/(1+B^2)", 2, [](real a, real b, std::string &) { return a / (1 + b * b); }},
+    {"sin(A)", 1, [](real a, real, std::string &) { return std::sin(a); }},
+    {"cos(A)", 1, [](real a, real, std::string &) { return std::cos(a); }},
+    {"atan(A)", 1, [](real a, real, std::string &) { return std::atan(a); }},
+    {"tanh(A)", 1, [](real a, real, std::string &) { return std::tanh(a); }},
+    {"exp(sin(A))", 1, [](real a, real, std::string &) { return std::exp(std::sin(a)); }},
+    {"sqrt(1+A^2)", 1, [](real a, real, std::string &) { return std::sqrt(1 + a * a); }},
+    {"log(1+A*A)", 1, [](real a, real, std::string &) { return std::log(1 + a * a); }},
+    {"erf(A)", 1, [](real a, real, std::string &) { return std::erf(a); }},
+    {"asinh(A)", 1, [](real a, real, std::string &) { return std::asinh(a); }},
+    {"cbrt(2+sin(A))", 1, [](real a, real, std::string &) { return std::cbrt(2 + std::sin(a)); }},
+    {"A^3", 1, [](real a, real, std::string &) { return a * a * a; }},
+    {"pow(1+A^2,B/4)", 2, [](real a, real b, std::string &) { return std::pow(1 + a * a, b / 4); }},
+    {"atan2(A,1+B^2)", 2, [](real a, real b, std::string &) { return std::atan2(a, 1 + b * b); }},
+    // Its corner, (0, 0), is never met.
+    {"hypot(A,B)", 2, [](real a, real b, std::string &) { return std::hypot(a, b); }},
+    {"abs(A)", 1,
+     [](real a, real, std::string &l) {
+         lado(l, a > 0);
+         return std::fabs(a);
+     }},
+    {"floor(A)+A", 1,
+     [](real a, real, std::string &l) {
+         l += std::to_string(static_cast<long long>(std::floor(a)));
+         return std::floor(a) + a;
+     }},
+    {"min(A,B)", 2,
+     [](real a, real b, std::string &l) {
+         lado(l, a < b);
+         return std::fmin(a, b);
+     }},
+    {"max(A,B)", 2,
+     [](real a, real b, std::string &l) {
+         lado(l, a < b);
+         return std::fmax(a, b);
+     }},
+    {"if(A<B,A*B,A+B)", 2,
+     [](real a, real b, std::string &l) {
+         lado(l, a < b);
+         return a < b ? a * b : a + b;
+     }},
+    {"fmod(A,1.5+B^2)", 2,
+     [](real a, real b, std::string &l) {
+         l += std::to_string(static_cast<long long>(std::trunc(a / (1.5L + b * b))));
+         return std::fmod(a, 1.5L + b * b);
+     }},
+};
+
+// A node: x, y, a number, or an operation of ops on its operands.
 struct s_nodo {
-    e_op op;
+    int op = -1; // -1: x or y or a number
+    char hoja = 'x';
     real c = 0;
     std::unique_ptr<s_nodo> a, b;
 };
-
-bool es_binaria(e_op op)
-{
-    return (op >= op_suma && op <= op_cociente) || op == op_potencia || op == op_atan2 ||
-           op == op_min || op == op_max || op == op_si || op == op_fmod || op == op_hypot;
-}
 
 // Of depth at most profundidad; a recursion bounded by it, in the test only.
 std::unique_ptr<s_nodo> genera(std::mt19937_64 &azar, int profundidad)
 {
     auto n = std::make_unique<s_nodo>();
-    std::uniform_int_distribution<int> hoja(op_x, op_numero), cualquiera(op_suma, cuantas_op - 1);
-    n->op = static_cast<e_op>(profundidad == 0 || azar() % 4 == 0 ? hoja(azar) : cualquiera(azar));
-    if (n->op == op_numero) // as its text reads back
-        n->c = std::stod(std::to_string(std::uniform_real_distribution<double>(0.25, 2.0)(azar)));
-    if (n->op >= op_suma)
-        n->a = genera(azar, profundidad - 1);
-    if (es_binaria(n->op))
+    if (profundidad == 0 || azar() % 4 == 0) {
+        n->hoja = "xy#"[azar() % 3];
+        if (n->hoja == '#') // as its text reads back
+            n->c = std::stod(std::to_string(std::uniform_real_distribution<double>(0.25, 2)(azar)));
+        return n;
+    }
+    n->op = static_cast<int>(azar() % std::size(ops));
+    n->a = genera(azar, profundidad - 1);
+    if (ops[n->op].operandos == 2)
         n->b = genera(azar, profundidad - 1);
     return n;
 }
 
 std::string texto_de(const s_nodo &n)
 {
-    const std::string a = n.a ? "(" + texto_de(*n.a) + ")" : "",
-                      b = n.b ? "(" + texto_de(*n.b) + ")" : "";
-    switch (n.op) {
-    case op_x:
-        return "x";
-    case op_y:
-        return "y";
-    case op_numero:
-        return std::to_string(static_cast<double>(n.c));
-    case op_suma:
-        return a + "+" + b;
-    case op_resta:
-        return a + "-" + b;
-    case op_producto:
-        return a + "*" + b;
-    case op_cociente:
-        return a + "/(1+" + b + "^2)";
-    case op_sin:
-        return "sin" + a;
-    case op_cos:
-        return "cos" + a;
-    case op_atan:
-        return "atan" + a;
-    case op_tanh:
-        return "tanh" + a;
-    case op_exp_sin:
-        return "exp(sin" + a + ")";
-    case op_raiz:
-        return "sqrt(1+" + a + "^2)";
-    case op_log:
-        return "log(1+" + a + "*" + a + ")";
-    case op_erf:
-        return "erf" + a;
-    case op_asinh:
-        return "asinh" + a;
-    case op_cbrt:
-        return "cbrt(2+sin" + a + ")";
-    case op_cubo:
-        return a + "^3";
-    case op_potencia:
-        return "pow(1+" + a + "^2," + b + "/4)";
-    case op_atan2:
-        return "atan2(" + a + ",1+" + b + "^2)";
-    case op_abs:
-        return "abs" + a;
-    case op_escalon:
-        return "floor" + a + "+" + a;
-    case op_min:
-        return "min(" + a + "," + b + ")";
-    case op_max:
-        return "max(" + a + "," + b + ")";
-    case op_si:
-        return "if(" + a + "<" + b + "," + a + "*" + b + "," + a + "+" + b + ")";
-    case op_fmod:
-        return "fmod(" + a + ",1.5+" + b + "^2)";
-    default:
-        return "hypot(" + a + "," + b + ")";
-    }
+    if (n.op < 0)
+        return n.hoja == '#' ? std::to_string(static_cast<double>(n.c)) : std::string(1, n.hoja);
+    std::string t;
+    for (const char *c = ops[n.op].texto; *c != '\0'; c++)
+        t += *c == 'A'   ? "(" + texto_de(*n.a) + ")"
+             : *c == 'B' ? "(" + texto_de(*n.b) + ")"
+                         : std::string(1, *c);
+    return t;
 }
 
 // The value at (x, y) in long double; each choice of a side of a point
@@ -143,78 +121,17 @@ std::string texto_de(const s_nodo &n)
 // lie on two sides of one.
 real valor(const s_nodo &n, real x, real y, std::string &lados)
 {
-    const real a = n.a ? valor(*n.a, x, y, lados) : 0, b = n.b ? valor(*n.b, x, y, lados) : 0;
-    const auto lado = [&](bool v) { lados += v ? '1' : '0'; };
-    switch (n.op) {
-    case op_x:
-        return x;
-    case op_y:
-        return y;
-    case op_numero:
-        return n.c;
-    case op_suma:
-        return a + b;
-    case op_resta:
-        return a - b;
-    case op_producto:
-        return a * b;
-    case op_cociente:
-        return a / (1 + b * b);
-    case op_sin:
-        return std::sin(a);
-    case op_cos:
-        return std::cos(a);
-    case op_atan:
-        return std::atan(a);
-    case op_tanh:
-        return std::tanh(a);
-    case op_exp_sin:
-        return std::exp(std::sin(a));
-    case op_raiz:
-        return std::sqrt(1 + a * a);
-    case op_log:
-        return std::log(1 + a * a);
-    case op_erf:
-        return std::erf(a);
-    case op_asinh:
-        return std::asinh(a);
-    case op_cbrt:
-        return std::cbrt(2 + std::sin(a));
-    case op_cubo:
-        return a * a * a;
-    case op_potencia:
-        return std::pow(1 + a * a, b / 4);
-    case op_atan2:
-        return std::atan2(a, 1 + b * b);
-    case op_abs:
-        lado(a > 0);
-        return std::fabs(a);
-    case op_escalon:
-        lados += std::to_string(static_cast<long long>(std::floor(a)));
-        return std::floor(a) + a;
-    case op_min:
-        lado(a < b);
-        return std::fmin(a, b);
-    case op_max:
-        lado(a < b);
-        return std::fmax(a, b);
-    case op_si:
-        lado(a < b);
-        return a < b ? a * b : a + b;
-    case op_fmod:
-        lados += std::to_string(static_cast<long long>(std::trunc(a / (1.5L + b * b))));
-        return std::fmod(a, 1.5L + b * b);
-    default:
-        return std::hypot(a, b);
-    }
+    if (n.op < 0)
+        return n.hoja == 'x' ? x : n.hoja == 'y' ? y : n.c;
+    const real a = valor(*n.a, x, y, lados), b = n.b ? valor(*n.b, x, y, lados) : 0;
+    return ops[n.op].valor(a, b, lados);
 }
 
 // The central difference (f(p+h) - f(p-h)) / 2h in the variable k, 0 for x;
-// NaN where the three points f is evaluated at do not lie on one side of
-// every point without a derivative.
-real diferencia(const s_nodo &n, real x, real y, int k)
+// NaN where the points f is evaluated at do not lie on one side of every
+// point without a derivative, as the centre p does.
+real diferencia(const s_nodo &n, real x, real y, int k, real h)
 {
-    const real h = 1e-6L;
     std::string antes, centro, despues;
     const real menos = k == 0 ? valor(n, x - h, y, antes) : valor(n, x, y - h, antes);
     const real mas = k == 0 ? valor(n, x + h, y, despues) : valor(n, x, y + h, despues);
@@ -224,13 +141,28 @@ real diferencia(const s_nodo &n, real x, real y, int k)
     return (mas - menos) / (2 * h);
 }
 
-// The central difference's error is h^2 |f'''| / 6 from its truncation
-// (1.7e-13 |f'''| for h = 1e-6) and about 1e-19 |f| / h from the long
-// double evaluation (1e-13 |f|); the derivative's own rounding, some
-// units in the last place of its terms, is 1e-15 of their size. The random
-// formulas keep f and its derivatives within 1e3 or so, and the worst error
-// measured is 3.2e-10: 1e-8 of the derivative's size, plus as much in
-// absolute terms, leaves a thirtyfold margin.
+// Central differences of steps h and h/2, d1 and d2, are off by h^2 |f'''|
+// / 6 and a quarter of it from their truncation, and by some 1e-19 |f| / h
+// from the long double evaluation. Their Richardson extrapolation
+// (4 d2 - d1) / 3 is off by O(h^4) only, which |d1 - d2|, three quarters of
+// d1's truncation error, bounds unless the fifth derivative is far above
+// the third. The derivative's own rounding is some units in the last place
+// of its terms, 1e-15 of their size. So the derivative must lie within
+// |d1 - d2| of the extrapolation, plus 1e-8 of its size or as much in
+// absolute terms: some fifteen times the worst error measured, 6.4e-10 of
+// the size, and allowing for the truncation where it is large
+// (cbrt(2+sin(x^9)) has a third derivative of some 1e10 at x = 2).
+struct s_referencia {
+    real valor; // the extrapolation; NaN at a step or a corner
+    real incertidumbre;
+};
+
+s_referencia referencia(const s_nodo &n, real x, real y, int k)
+{
+    const real h = 1e-5L, d1 = diferencia(n, x, y, k, h), d2 = diferencia(n, x, y, k, h / 2);
+    return {(4 * d2 - d1) / 3, std::fabs(d1 - d2)};
+}
+
 constexpr double tolerancia = 1e-8;
 
 TEST(CentralDifferences, AgreeWithTheDerivativesOfRandomFormulas)
@@ -256,18 +188,21 @@ TEST(CentralDifferences, AgreeWithTheDerivativesOfRandomFormulas)
         for (int p = 0; p < 6; p++) {
             const double v[] = {punto(azar), punto(azar)};
             for (int k = 0; k < 2; k++) {
-                const real c = diferencia(*n, v[0], v[1], k);
-                if (std::isnan(c)) {
+                const s_referencia r = referencia(*n, v[0], v[1], k);
+                if (std::isnan(r.valor)) {
                     omitidas++;
                     continue;
                 }
                 const double e = function_calculate_values(v, d[k]);
-                const double error = std::fabs(static_cast<double>(e - c)) / (1 + std::fabs(c));
-                peor = std::max(peor, error);
+                const real error = std::fabs(e - r.valor) / (1 + std::fabs(r.valor));
+                peor = std::max(peor, static_cast<double>(error));
                 comparadas++;
-                EXPECT_LE(error, tolerancia) << texto << " by "
-                                             << "xy"[k] << " at (" << v[0] << ", " << v[1]
-                                             << "): " << e << " against " << static_cast<double>(c);
+                EXPECT_LE(std::fabs(e - r.valor),
+                          tolerancia * (1 + std::fabs(r.valor)) + r.incertidumbre)
+                    << texto << " by "
+                    << "xy"[k] << " at (" << v[0] << ", " << v[1] << "): " << e << " against "
+                    << static_cast<double>(r.valor) << " within "
+                    << static_cast<double>(r.incertidumbre);
             }
         }
         for (function_handle h : {f, d[0], d[1]})
