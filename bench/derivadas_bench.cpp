@@ -122,16 +122,7 @@ void compila_formula(benchmark::State &st, const s_derivable *f)
         function_destroy(compila(*f));
 }
 
-size_t largo_derivada(const s_derivable &f)
-{
-    function_handle h = compila(f), d = function_derivative(h, 0);
-    const size_t largo = function_text(d, nullptr, 0);
-    function_destroy(d);
-    function_destroy(h);
-    return largo;
-}
-
-// function_create_names of the derivative's text, where it reads it.
+// function_create_names of the derivative's text.
 void compila_derivada(benchmark::State &st, const s_derivable *f)
 {
     function_handle h = compila(*f), d = function_derivative(h, 0);
@@ -268,8 +259,7 @@ int main(int argc, char **argv)
     for (const s_derivable &f : derivables()) {
         registra("derive", f, deriva);
         registra("compile", f, compila_formula);
-        if (largo_derivada(f) <= FUNCTION_MAX_TEXT) // what function_create_names reads
-            registra("compile_derivative", f, compila_derivada);
+        registra("compile_derivative", f, compila_derivada);
         registra("eval", f, uno);
         registra("eval_cpp", f, uno_cpp);
         registra("bulk", f, bloque);

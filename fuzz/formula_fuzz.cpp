@@ -1,4 +1,4 @@
-// Any text of up to 1023 bytes: it compiles to the tree a plain insertion
+// Any text: up to 1023 bytes, it compiles to the tree a plain insertion
 // builds, every report points into the text, and a formula the check passes
 // evaluates without ending the process, to the same bits as a plain walk of
 // its tree, one value at a time and many in one call, interpreted and then
@@ -8,13 +8,16 @@
 // value at a time and in bulk, and where function_create accepted the text
 // too, the same bits as function_create but for the documented differences:
 // the texts the wider language reports (unbalanced or empty parentheses, a
-// parenthesis right after an operand) and a sign after blanks. Every
-// accepted formula of either language, and its derivative by each variable,
-// writes a text that function_create_names reads back, with the same table,
-// into the same bits and the same text; a rejected one writes none, and its
-// derivative reports that it was rejected.
+// parenthesis right after an operand) and a sign after blanks. A longer
+// text goes to function_create_names alone. Values are compared to the
+// bit, NaNs included: where two NaNs meet, the first operand's comes out on
+// every path. Every accepted formula of either language, and its derivative
+// by each variable, writes a text that function_create_names reads back,
+// with the same table, into the same bits and the same text; a rejected one
+// writes none, and its derivative reports that it was rejected.
 #include "compila.h"
 #include "ejecuta/nativo.h"
+#include "forma/aritmetica.h"
 #include "funcion.h"
 #include "referencia.h"
 
@@ -61,24 +64,25 @@ double calcula(const s_arbol *a, double x)
         const double exponente = calcula(a->hoja2, x);
         return std::pow(calcula(a->hoja1, x), exponente);
     }
+    // The four operations as the library computes them, the first
+    // operand's NaN coming out where two meet.
     const double p = calcula(a->hoja1, x);
     const double q = calcula(a->hoja2, x);
     switch (a->operador) {
     case '+':
-        return p + q;
+        return suma(p, q);
     case '-':
-        return p - q;
+        return resta(p, q);
     case '*':
-        return p * q;
+        return producto(p, q);
     default:
-        return p / q;
+        return cociente(p, q);
     }
 }
 
 bool iguales(double a, double b)
 {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
-           (std::isnan(a) && std::isnan(b));
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 // Counts its calls through its data; a + 2b - c.
@@ -99,11 +103,6 @@ const function_name tabla[] = {
 
 const function_name solo_x[] = {{"x", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr}};
 
-bool bits_iguales(double a, double b)
-{
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
 std::string texto_de(function_handle h)
 {
     std::string t(function_text(h, nullptr, 0) + 1, '\0');
@@ -114,12 +113,13 @@ std::string texto_de(function_handle h)
 }
 
 // h's text, read back with the table it was compiled with, gives the same
-// bits at every point and the same text. Texts longer than function_create_names
-// reads are left, until it reads texts of any length.
+// bits at every point and the same text. A derivative's text may be far
+// longer than its formula: past 64 KiB it is left, as reading it back costs
+// the fuzzer more than it finds.
 void vuelve(function_handle h, const function_name *nombres, size_t cuantos)
 {
     const std::string texto = texto_de(h);
-    if (texto.size() > FUNCTION_MAX_TEXT)
+    if (texto.size() > 1 << 16)
         return;
     const int antes = informes;
     function_handle otra = function_create_names(texto.c_str(), nombres, cuantos);
@@ -130,7 +130,7 @@ void vuelve(function_handle h, const function_name *nombres, size_t cuantos)
     const double ys[] = {3.0, -2.0, 0.25, 0.0, 7.0, -0.0, 1.0, 2.0, -3.5};
     for (size_t i = 0; i < std::size(xs); i++) {
         const double v[] = {xs[i], ys[i]};
-        if (!bits_iguales(function_calculate_values(v, h), function_calculate_values(v, otra)))
+        if (!iguales(function_calculate_values(v, h), function_calculate_values(v, otra)))
             std::abort();
     }
     function_destroy(otra);
@@ -189,7 +189,8 @@ bool termina_operando(char c)
 
 // Whether the wider language may read the text otherwise than
 // function_create: unbalanced or empty parentheses, one right after an
-// operand (function_create reads "2(-3)" as 2-3), or a sign after a blank.
+// operand (which function_create takes where it is empty or never
+// closed: "2()" and "2(" are 2), or a sign after a blank.
 bool lectura_distinta(const std::string &texto)
 {
     if (std::strstr(texto.c_str(), "()") != nullptr)
@@ -257,10 +258,12 @@ void prueba_nombres(const std::string &texto, function_handle clasica, bool clas
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size > 1023)
-        return -1;
     const std::string texto(reinterpret_cast<const char *>(data), size);
     largo = static_cast<int>(std::strlen(texto.c_str()));
+    if (largo > FUNCTION_MAX_TEXT) {
+        prueba_nombres(texto, nullptr, false);
+        return 0;
+    }
     informes = 0;
     function_handle h = function_create(texto.c_str());
     if (todo_el_arbol(static_cast<const s_arbol *>(h)) != arbol_de_referencia(texto.c_str()))

@@ -11,8 +11,6 @@ void anota(const char *mensaje, int posicion) { reportes->push_back({mensaje, po
 
 } // namespace
 
-bool admite_constantes() { return true; }
-
 // The wider language, with x the one variable, so that function_calculate_many
 // evaluates it, and each constant a name of its own.
 Compilada compila(const std::string &texto, const std::vector<Constante> &constantes)

@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-// Whether the library compiles names beyond x, so that --set can give them
-// values.
-bool admite_constantes();
-
 struct Error {
     std::string mensaje;
     int posicion; // of the character at fault, from 0

@@ -103,7 +103,7 @@ void mide(const char *fxplot, const std::vector<std::string> &formulas, int rond
         largo = std::max(largo, f.size());
     }
     // As fxplot samples: the frame for labels of the least width.
-    const Marco m = marco_terminal(ancho, alto, formulas, 0);
+    const Marco m = marco_terminal(ancho, alto, Textos{formulas, "", "", ""}, 0);
     const std::vector<double> x = valores_x(-10, 10, area_terminal(m, false).columnas);
     std::vector<double> y(x.size());
     dibuja(fxplot, formulas); // warm the caches and the page cache

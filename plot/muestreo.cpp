@@ -7,18 +7,18 @@ namespace {
 
 constexpr int mitades_maximas = 60; // beyond 53 halvings two x are neighbouring doubles
 
-double evalua(function_handle f, double x)
+double evalua(const Curva &c, double u)
 {
-    double y;
-    function_calculate_many(&x, &y, 1, f);
-    return y;
+    double v;
+    evalua(c, &u, &v, 1);
+    return v;
 }
 
 // Whether a pole or a jump hides between two samples. The link is halved
 // again and again, keeping the half that rises most: the rise of a
 // continuous curve shrinks with the interval, that of a pole or a jump does
 // not. presupuesto counts the evaluations left; once spent, links stay joined.
-bool es_salto(function_handle f, double x0, double y0, double x1, double y1, double visible,
+bool es_salto(const Curva &f, double x0, double y0, double x1, double y1, double visible,
               std::size_t &presupuesto)
 {
     for (int paso = 0; paso < mitades_maximas; paso++) {
@@ -55,7 +55,7 @@ constexpr int acercamientos = 4;
 // a pole that value grows faster at every narrowing, 32 times closer to the
 // pole each time; at a peak, a steep rise or an end of the range its growth
 // dies away.
-bool polo_entre(function_handle f, double x0, double x1, double signo)
+bool polo_entre(const Curva &f, double x0, double x1, double signo)
 {
     double x[puntos_de_rejilla + 1];
     double anterior = -INFINITY; // the most extreme value so far, times signo
@@ -64,7 +64,7 @@ bool polo_entre(function_handle f, double x0, double x1, double signo)
         for (int k = 0; k <= puntos_de_rejilla; k++)
             x[k] = x_de(x0, x1, static_cast<std::size_t>(k), puntos_de_rejilla);
         double y[puntos_de_rejilla + 1];
-        function_calculate_many(x, y, puntos_de_rejilla + 1, f);
+        evalua(f, x, y, puntos_de_rejilla + 1);
         int mejor = -1;
         for (int k = 0; k <= puntos_de_rejilla; k++)
             if (!std::isnan(y[k]) && (mejor < 0 || signo * y[k] > signo * y[mejor]))
@@ -87,7 +87,7 @@ bool polo_entre(function_handle f, double x0, double x1, double signo)
 }
 
 // Whether f has a pole beside sample i, in the direction signo.
-bool polo_junto_a(function_handle f, const Muestreo &m, std::size_t i, double signo)
+bool polo_junto_a(const Curva &f, const Muestreo &m, std::size_t i, double signo)
 {
     const std::size_t n = m.y.size() - 1;
     return polo_entre(f, x_de(m.desde, m.hasta, i == 0 ? 0 : i - 1, n),
@@ -122,7 +122,7 @@ bool sospechoso(const std::vector<double> &y, std::size_t i, double visible)
 // about once, so nothing is kept.
 class Enlaces {
   public:
-    Enlaces(function_handle f, const Muestreo &m, double visible)
+    Enlaces(const Curva &f, const Muestreo &m, double visible)
         : f_(f), m_(m), visible_(visible), presupuesto_(m.y.size())
     {
     }
@@ -140,13 +140,43 @@ class Enlaces {
     }
 
   private:
-    function_handle f_;
+    const Curva &f_;
     const Muestreo &m_;
     double visible_;
     std::size_t presupuesto_; // extra evaluations left
 };
 
+// A curve whose samples all lie within visible of each other drawn flat:
+// rounding noise around a constant is no shape.
+void aplana(std::vector<Tramo> &tramos, double visible)
+{
+    double menor = INFINITY, mayor = -INFINITY;
+    for (const Tramo &t : tramos) {
+        menor = std::min(menor, t.menor);
+        mayor = std::max(mayor, t.mayor);
+    }
+    if (!(mayor - menor < visible))
+        return;
+    const double medio = menor / 2 + mayor / 2;
+    for (Tramo &t : tramos)
+        t.primero = t.ultimo = t.menor = t.mayor = medio;
+}
+
 } // namespace
+
+void evalua(const Curva &c, const double *u, double *v, std::size_t n)
+{
+    const double *x = u;
+    if (c.x.log) {
+        for (std::size_t i = 0; i < n; i++)
+            v[i] = c.x.valor(u[i]);
+        x = v;
+    }
+    function_calculate_many(x, v, n, c.f);
+    if (c.y.log || c.y.potencia != 0)
+        for (std::size_t i = 0; i < n; i++)
+            v[i] = c.y.coordenada(v[i]);
+}
 
 double x_de(double desde, double hasta, std::size_t i, std::size_t n)
 {
@@ -162,20 +192,19 @@ std::vector<double> valores_x(double desde, double hasta, int columnas)
     return x;
 }
 
-Muestreo muestrea(function_handle f, double desde, double hasta, int columnas)
+Muestreo muestrea(const Curva &c, double desde, double hasta, int columnas)
 {
     Muestreo m{desde, hasta, columnas, valores_x(desde, hasta, columnas)};
-    function_calculate_many(m.y.data(), m.y.data(), m.y.size(), f);
+    evalua(c, m.y.data(), m.y.data(), m.y.size());
     return m;
 }
 
-Polos polos(function_handle f, const Muestreo &m)
+Polos polos(const Curva &f, const Muestreo &m)
 {
-    constexpr double valor_maximo = 1e300; // as the y range counts samples
     std::size_t mayor = m.y.size();
     std::size_t menor = m.y.size();
     for (std::size_t i = 0; i < m.y.size(); i++) {
-        if (!(std::fabs(m.y[i]) <= valor_maximo))
+        if (!std::isfinite(m.y[i]))
             continue;
         if (mayor == m.y.size() || m.y[i] > m.y[mayor])
             mayor = i;
@@ -187,7 +216,7 @@ Polos polos(function_handle f, const Muestreo &m)
     return {polo_junto_a(f, m, mayor, 1), polo_junto_a(f, m, menor, -1)};
 }
 
-std::vector<Tramo> tramos(function_handle f, const Muestreo &m, double salto_visible)
+std::vector<Tramo> tramos(const Curva &f, const Muestreo &m, double salto_visible)
 {
     Enlaces enlaces(f, m, salto_visible);
     const std::vector<double> &y = m.y;
@@ -209,5 +238,6 @@ std::vector<Tramo> tramos(function_handle f, const Muestreo &m, double salto_vis
             r.push_back(t);
         }
     }
+    aplana(r, salto_visible);
     return r;
 }

@@ -60,17 +60,20 @@ std::string superindice(int n)
     return r;
 }
 
+// A picture writes its minus sign as typeset, U+2212, in every label alike.
+std::string con_menos(const std::string &s) { return s[0] == '-' ? "−" + s.substr(1) : s; }
+
 std::string con_digitos_svg(double v, int d)
 {
     if (v == 0)
         return "0";
     const Partes p = en_cientifica(v, d);
     if (plana(p.potencia))
-        return plano(v, d, p.potencia);
+        return con_menos(plano(v, d, p.potencia));
     const std::string potencia = "10" + superindice(p.potencia);
     return p.mantisa == "1"    ? potencia
            : p.mantisa == "-1" ? "−" + potencia
-                               : p.mantisa + "×" + potencia;
+                               : con_menos(p.mantisa) + "×" + potencia;
 }
 
 // Whether each label names a number in its interval, when there are intervals.

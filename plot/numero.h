@@ -23,9 +23,9 @@ struct Intervalo {
 std::vector<std::string> etiquetas(const std::vector<double> &valores,
                                    const std::vector<Intervalo> &dentro = {});
 
-// The same in the form of an SVG picture, where plain notation stops at a
-// power of ten of 6 or -4 as well and "2.5×10⁷" takes the place of an
-// exponent.
+// The same in the form of a picture, where plain notation stops at a power
+// of ten of 6 or -4 as well, "2.5×10⁷" takes the place of an exponent and
+// every minus sign is U+2212: "−2.5", "−10⁷".
 std::vector<std::string> etiquetas_svg(const std::vector<double> &valores);
 
 #endif

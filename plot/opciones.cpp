@@ -2,13 +2,15 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <getopt.h>
 
 const char *const texto_de_uso =
     "Usage: fxplot [options] FORMULA...\n"
-    "Draws f(x) for up to 8 formulas in x, in the terminal or as an SVG picture.\n"
+    "Draws f(x) for up to 8 formulas in x, in the terminal or as an SVG, PNG or\n"
+    "PDF picture.\n"
     "FORMULA '-' reads one line from standard input; put '--' before a\n"
     "formula that starts with '-'.\n"
     "\n"
@@ -21,7 +23,14 @@ const char *const texto_de_uso =
     "                  (default: the terminal's width, else 80)\n"
     "  --height H      height in character cells, 5 to 1000\n"
     "                  (default: the terminal's height less one line, else 24)\n"
-    "  --svg FILE      write an SVG picture to FILE ('-' for standard output)\n"
+    "  --title TEXT    a title above the picture\n"
+    "  --xlabel TEXT   the name of the x axis, under it\n"
+    "  --ylabel TEXT   the name of the y axis, beside it\n"
+    "  --logx          a logarithmic x axis: ticks at powers of ten, x above 0\n"
+    "  --logy          a logarithmic y axis: ticks at powers of ten, y above 0\n"
+    "  --output FILE   write a picture to FILE in the format its name ends in:\n"
+    "                  .svg, .png or .pdf ('-': SVG on standard output)\n"
+    "  --svg FILE      the same as --output FILE\n"
     "  --ascii         draw with ASCII characters instead of Unicode braille\n"
     "                  (the default where the locale's character set is not UTF-8)\n"
     "  --color WHEN    colour the curves: auto (on a terminal, unless NO_COLOR\n"
@@ -31,7 +40,27 @@ const char *const texto_de_uso =
 
 namespace {
 
-enum Clave { desde = 1, hasta, ymin, ymax, ancho, alto, svg, ascii, ayuda, version, set, color };
+enum Clave {
+    desde = 1,
+    hasta,
+    ymin,
+    ymax,
+    ancho,
+    alto,
+    svg,
+    ascii,
+    ayuda,
+    version,
+    set,
+    color,
+    salida,
+    titulo,
+    etiqueta_x,
+    etiqueta_y,
+    logx,
+    logy,
+    ultima = logy
+};
 
 const option opciones_largas[] = {{"from", required_argument, nullptr, desde},
                                   {"to", required_argument, nullptr, hasta},
@@ -45,6 +74,12 @@ const option opciones_largas[] = {{"from", required_argument, nullptr, desde},
                                   {"version", no_argument, nullptr, version},
                                   {"set", required_argument, nullptr, set},
                                   {"color", required_argument, nullptr, color},
+                                  {"output", required_argument, nullptr, salida},
+                                  {"title", required_argument, nullptr, titulo},
+                                  {"xlabel", required_argument, nullptr, etiqueta_x},
+                                  {"ylabel", required_argument, nullptr, etiqueta_y},
+                                  {"logx", no_argument, nullptr, logx},
+                                  {"logy", no_argument, nullptr, logy},
                                   {nullptr, 0, nullptr, 0}};
 
 std::string nombre_de(int clave)
@@ -154,10 +189,19 @@ std::string aplica(int clave, const char *valor, Opciones &o)
         (clave == ancho ? o.ancho : o.alto) = n;
         return "";
     }
-    if (clave == svg) {
-        if (*valor == '\0')
-            return "--svg wants a file name, or '-' for standard output, not an empty text";
-        o.svg = valor;
+    if (clave == svg || clave == salida) {
+        const std::optional<Formato> f = formato_de(valor);
+        if (!f)
+            return nombre +
+                   " wants a file name that ends in .svg, .png or .pdf, or '-' for SVG "
+                   "on standard output, not '" +
+                   valor + "'";
+        o.salida = valor;
+        o.formato = *f;
+        return "";
+    }
+    if (clave == titulo || clave == etiqueta_x || clave == etiqueta_y) {
+        (clave == titulo ? o.titulo : clave == etiqueta_x ? o.etiqueta_x : o.etiqueta_y) = valor;
         return "";
     }
     if (clave == set)
@@ -176,6 +220,13 @@ std::string aplica(int clave, const char *valor, Opciones &o)
     return "";
 }
 
+std::string con_precision(double v)
+{
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%.17g", v);
+    return texto;
+}
+
 // What is wrong with the ranges taken together, or an empty text.
 std::string revisa_rangos(const Opciones &o)
 {
@@ -187,6 +238,10 @@ std::string revisa_rangos(const Opciones &o)
         return "the y range is empty: --ymin must be below --ymax";
     if (o.ymin && o.ymax && *o.ymin > *o.ymax)
         return "the y range is reversed: --ymin must be below --ymax";
+    if (o.logx && o.hasta <= 0)
+        return "--logx needs x above 0, and the x range ends at " + con_precision(o.hasta);
+    if (o.logy && o.ymax && *o.ymax <= 0)
+        return "--logy needs y above 0, and --ymax is " + con_precision(*o.ymax);
     return "";
 }
 
@@ -225,6 +280,21 @@ std::optional<double> numero_decimal(const std::string &texto)
     return v;
 }
 
+std::vector<std::string> ajusta_logaritmicas(Opciones &o)
+{
+    std::vector<std::string> notas;
+    if (o.logx && o.desde <= 0) {
+        o.desde = o.hasta / 1000;
+        notas.push_back("--logx leaves out x not above 0: x runs from " + con_precision(o.desde) +
+                        " to " + con_precision(o.hasta) + " (--from sets it)");
+    }
+    if (o.logy && o.ymin && *o.ymin <= 0) {
+        o.ymin.reset();
+        notas.push_back("--logy leaves out y not above 0: the low end of y is automatic");
+    }
+    return notas;
+}
+
 Lectura lee_opciones(int argc, char **argv)
 {
     Lectura r{Orden::dibujar, {}, ""};
@@ -232,7 +302,7 @@ Lectura lee_opciones(int argc, char **argv)
     optind = 1;
     int clave;
     while ((clave = getopt_long(argc, argv, ":h", opciones_largas, nullptr)) != -1) {
-        if (clave == '?' && optopt >= desde && optopt <= color)
+        if (clave == '?' && optopt >= desde && optopt <= ultima)
             return falla(nombre_de(optopt) + " takes no value");
         if (clave == '?' && optopt != 0)
             return falla("unknown option '-" + std::string(1, static_cast<char>(optopt)) +
@@ -243,8 +313,10 @@ Lectura lee_opciones(int argc, char **argv)
             return falla(nombre_de(optopt) + " needs a value");
         if (clave == ayuda || clave == 'h' || clave == version)
             return Lectura{clave == version ? Orden::version : Orden::ayuda, {}, ""};
-        if (clave == ascii) {
-            r.opciones.ascii = true;
+        if (clave == ascii || clave == logx || clave == logy) {
+            (clave == ascii  ? r.opciones.ascii
+             : clave == logx ? r.opciones.logx
+                             : r.opciones.logy) = true;
             continue;
         }
         if (std::string e = aplica(clave, optarg, r.opciones); !e.empty())

@@ -2,6 +2,8 @@
 #ifndef FXPLOT_OPCIONES_H
 #define FXPLOT_OPCIONES_H
 
+#include "salida.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +35,13 @@ struct Opciones {
     std::optional<double> ymax;
     std::optional<int> ancho; // in character cells
     std::optional<int> alto;
-    std::optional<std::string> svg; // a file name, "-" for standard output
+    std::optional<std::string> salida; // a file name, "-" for standard output
+    Formato formato = Formato::svg;    // of the file, from its name
+    std::string titulo;                // each empty when not given
+    std::string etiqueta_x;
+    std::string etiqueta_y;
+    bool logx = false;
+    bool logy = false;
     bool ascii = false;
     Color color = Color::automatico;
     std::vector<Constante> constantes;
@@ -50,6 +58,11 @@ struct Lectura {
 
 // Reads the command line with getopt_long; reports errors, never prints.
 Lectura lee_opciones(int argc, char **argv);
+
+// With a log axis, a range that reaches below 0 keeps its part above 0:
+// an x range from --to / 1000 when --from is not above 0, an automatic low
+// end of y when --ymin is not. Returns a note for each change.
+std::vector<std::string> ajusta_logaritmicas(Opciones &o);
 
 // A decimal number as formulas write them, "[sign]digits[.digits][e[sign]digits]",
 // with blanks allowed around it, finite and no larger than numero_maximo in

@@ -550,18 +550,25 @@ TEST(Derivatives, OfLongChainsStaySmall)
     function_destroy(f);
 }
 
-// The second derivative of ((x^2)^2)^2... of 511 powers would take more
-// evaluation nodes than a derivative may (one per use of a shared node).
-TEST(Derivatives, ReportTooLarge)
+// The second derivative of ((x^2)^2)^2... of 511 powers: linear in size as
+// the first, where counted at every use its nodes would be some 44 million;
+// at 1 every power is 1, so that the derivatives are 2^511 exactly and
+// 2^511 (2^511 - 1), to the rounding of 511 sums.
+TEST(Derivatives, OfAChainOfPowersStayLinear)
 {
     std::string texto = "x";
     for (int k = 0; k < 511; k++)
         texto += "^2";
     function_handle f = compila(texto.c_str());
     function_handle d = function_derivative(f, X);
-    EXPECT_EQ(informes_de(d), "");
     function_handle d2 = function_derivative(d, X);
-    EXPECT_EQ(informes_de(d2), "Too Large@0");
+    EXPECT_EQ(informes_de(d2), "");
+    EXPECT_LE(nodos_de(d), nodos_de(f) + 6 * 511);
+    EXPECT_LE(nodos_de(d2), nodos_de(d) + 6 * 511);
+    const double v[] = {1.0, 0.0};
+    EXPECT_EQ(function_calculate_values(v, d), std::ldexp(1.0, 511));
+    const double segunda = std::ldexp(1.0, 511) * (std::ldexp(1.0, 511) - 1);
+    EXPECT_NEAR(function_calculate_values(v, d2), segunda, 1e-13 * segunda);
     function_destroy(d2);
     function_destroy(d);
     function_destroy(f);

@@ -181,8 +181,6 @@ TEST(CentralDifferences, AgreeWithTheDerivativesOfRandomFormulas)
     for (int i = 0; i < 1500; i++) {
         const std::unique_ptr<s_nodo> n = genera(azar, 4);
         const std::string texto = texto_de(*n);
-        if (texto.size() > FUNCTION_MAX_TEXT)
-            continue;
         function_handle f = function_create_names(texto.c_str(), tabla, 2);
         function_handle d[] = {function_derivative(f, 0), function_derivative(f, 1)};
         for (int p = 0; p < 6; p++) {

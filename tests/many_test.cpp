@@ -3,7 +3,7 @@
 // need the most scratch, and what ends the process.
 #include "compila.h"
 #include "forma/formula.h"
-#include "forma/nodo.h"
+#include "forma/programa.h"
 #include "funcion.h"
 
 #include <gtest/gtest.h>
@@ -123,10 +123,10 @@ std::string equilibrada(const std::string &hoja, int niveles)
     return s;
 }
 
-int libres(function_handle h)
+int registros(function_handle h)
 {
     return funcion_interno::formula_de(static_cast<const funcion_interno::s_arbol *>(h))
-        ->evalua->libres;
+        ->programa->registros;
 }
 
 TEST(Many, EvaluatesTheFormulaThatNeedsTheMostScratch)
@@ -135,7 +135,7 @@ TEST(Many, EvaluatesTheFormulaThatNeedsTheMostScratch)
     ASSERT_LE(texto.size(), 1023u);
     ASSERT_GT(equilibrada("x^x", 6).size(), 1023u);
     function_handle h = function_create(texto.c_str());
-    EXPECT_EQ(libres(h), 7);
+    EXPECT_EQ(registros(h), 8);
     const std::vector<double> xs = equis(bloque + 3);
     std::vector<double> fx(xs.size());
     function_calculate_many(xs.data(), fx.data(), xs.size(), h);
@@ -153,7 +153,7 @@ TEST(ManyDeathTest, EndsTheProcessOnANullHandleOrARejectedTree)
     // can need more scratch than any formula.
     const std::string hondo = equilibrada("y^y", 5);
     function_handle h = function_create(hondo.c_str());
-    EXPECT_EQ(libres(h), 8);
+    EXPECT_EQ(registros(h), 9);
     function_destroy(h);
     for (const char *texto : {"", "3-", "sin", "*3", "1+y(x)", "x*x-(x*x-(y))", hondo.c_str()}) {
         function_handle h = function_create(texto);

@@ -127,6 +127,7 @@ TEST(Text, FollowsSnprintf)
 {
     function_handle h = function_create_names("x+y*2", tabla_nombres, std::size(tabla_nombres));
     EXPECT_EQ(function_text(h, nullptr, 0), 5u);
+    EXPECT_EQ(function_text(h, nullptr, 100), 5u);
     char b[8] = "zzzzzzz";
     EXPECT_EQ(function_text(h, b, 0), 5u);
     EXPECT_EQ(b[0], 'z');

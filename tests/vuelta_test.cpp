@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -99,20 +100,13 @@ const double puntos[][2] = {{0.5, 3.0},
 
 struct s_recuento {
     int comprobadas = 0;
-    int largas = 0; // texts function_create_names cannot read yet
+    size_t mas_largo = 0; // the longest text read back
 };
-
-// function_create_names reads at most FUNCTION_MAX_TEXT characters, until
-// it reads texts of any length: then every text goes back.
-bool se_lee(const std::string &texto) { return texto.size() <= FUNCTION_MAX_TEXT; }
 
 void vuelta(function_handle h, const s_tabla &t, const std::string &de, s_recuento &r)
 {
     const std::string texto = texto_de(h);
-    if (!se_lee(texto)) {
-        r.largas++;
-        return;
-    }
+    r.mas_largo = std::max(r.mas_largo, texto.size());
     function_handle otra = function_create_names(texto.c_str(), t.nombres, t.cuantos);
     EXPECT_TRUE(acepta(otra)) << de << " wrote " << texto;
     EXPECT_EQ(texto_de(otra), texto) << de;
@@ -150,14 +144,14 @@ s_recuento por_todas_las_tablas(const std::vector<std::string> &textos)
 {
     s_recuento r;
     for (const std::string &texto : textos) {
-        function_handle h = function_create(texto.c_str());
-        if (acepta(h))
-            con_derivadas(h, clasica, "'" + texto + "' (function_create)", r);
-        function_destroy(h);
+        if (texto.size() <= FUNCTION_MAX_TEXT) { // the most function_create takes
+            function_handle h = function_create(texto.c_str());
+            if (acepta(h))
+                con_derivadas(h, clasica, "'" + texto + "' (function_create)", r);
+            function_destroy(h);
+        }
         for (const s_tabla *t : {&nombres, &fuzz}) {
-            if (texto.size() > FUNCTION_MAX_TEXT)
-                continue;
-            h = function_create_names(texto.c_str(), t->nombres, t->cuantos);
+            function_handle h = function_create_names(texto.c_str(), t->nombres, t->cuantos);
             if (acepta(h))
                 con_derivadas(h, *t, "'" + texto + "'", r);
             function_destroy(h);
@@ -208,9 +202,8 @@ TEST(RoundTrip, OfTheTestSuitesFormulas)
                     textos.insert(l);
     const s_recuento r = por_todas_las_tablas({textos.begin(), textos.end()});
     EXPECT_GT(r.comprobadas, 1000);
-    EXPECT_LT(r.largas, r.comprobadas / 20);
-    std::cout << textos.size() << " literals, " << r.comprobadas << " texts read back, " << r.largas
-              << " too long to read yet\n";
+    std::cout << textos.size() << " literals, " << r.comprobadas
+              << " texts read back, the longest of " << r.mas_largo << " characters\n";
 }
 
 TEST(RoundTrip, OfTheFuzzCorpus)
@@ -221,16 +214,17 @@ TEST(RoundTrip, OfTheFuzzCorpus)
         textos.push_back(lee(e.path()));
     const s_recuento r = por_todas_las_tablas(textos);
     EXPECT_GT(r.comprobadas, 100);
-    EXPECT_LT(r.largas, r.comprobadas / 20);
 }
 
+// Its derivatives' texts are longer than function_create reads.
 TEST(RoundTrip, OfTheLongFormula)
 {
     function_handle h = function_create(formula_larga().c_str());
     ASSERT_TRUE(acepta(h));
     s_recuento r;
-    vuelta(h, clasica, "the long formula", r);
-    EXPECT_EQ(r.comprobadas, 1);
+    con_derivadas(h, clasica, "the long formula", r);
+    EXPECT_EQ(r.comprobadas, 3);
+    EXPECT_GT(r.mas_largo, 4 * FUNCTION_MAX_TEXT);
     function_destroy(h);
 }
 
@@ -286,7 +280,6 @@ TEST(RoundTrip, OfRandomFormulas)
         function_destroy(h);
     }
     EXPECT_GT(r.comprobadas, 5000);
-    EXPECT_LT(r.largas, r.comprobadas / 20);
 }
 
 } // namespace

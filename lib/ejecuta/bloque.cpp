@@ -1,26 +1,35 @@
-// Evaluation of many values: the tree is walked once per block of values,
-// and each node computes its operation over the whole block in a loop the
-// compiler vectorizes, calling the math functions once per element.
+// Evaluation of many values: the program runs once per block of values, and
+// each instruction computes its operation over the whole block in a loop the
+// compiler vectorizes, calling the math functions once per element. if()
+// runs both branches and picks per value, unless a branch calls the
+// caller's functions: then each value runs the branch it takes alone, as a
+// block of one, so that every function is called where one value at a time
+// calls it.
 #include "ejecuta/cuadrados.h"
-#include "forma/nodo.h"
+#include "ejecuta/prestamo.h"
+#include "forma/programa.h"
 #include "termina.h"
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace funcion_interno {
 
 namespace {
 
-// The scratch on the stack: room for eight blocks of the longest length and
-// one for results. A formula that needs more blocks is evaluated by shorter
-// ones.
-constexpr int largo_libre = 9 * largo_bloque;
+// The registers' blocks on the stack: room for nine blocks of the longest
+// length. A program with more registers runs by shorter blocks, or, past
+// a floor, in room the thread lends.
+constexpr size_t largo_en_pila = 9 * largo_bloque;
+constexpr size_t largo_minimo = 16;
 
-// The values of the operand of kind k, wherever they are.
+// The values of an operand of kind k, wherever they are.
 template <e_hoja k> struct s_lector {
-    const double *valores; // for a variable or a node of its own
+    const double *valores; // for a variable or a register
     double valor;          // for a number
     double operator[](int i) const
     {
@@ -31,6 +40,38 @@ template <e_hoja k> struct s_lector {
     }
 };
 
+template <e_hoja k> s_lector<k> lector(const s_instruccion *i, int indice, const s_bloque &b)
+{
+    if constexpr (k == hoja_valor)
+        return {nullptr, i->valor};
+    else if constexpr (k == hoja_variable)
+        return {b.v[indice] + b.inicio, 0.0};
+    else
+        return {b.r + indice * b.paso, 0.0};
+}
+
+double *registro(const s_bloque &b, int indice) { return b.r + indice * b.paso; }
+
+// Where an instruction computing a value writes it.
+double *destino(const s_instruccion *i, const s_bloque &b)
+{
+    return i == b.ultima ? b.salida : registro(b, i->destino);
+}
+
+// Element k of an operand of any kind.
+double elemento(const s_operando &o, const s_bloque &b, int k)
+{
+    switch (o.clase) {
+    case hoja_valor:
+        return o.valor;
+    case hoja_variable:
+        return b.v[o.indice][b.inicio + k];
+    case hoja_registro:
+        return registro(b, o.indice)[k];
+    }
+    return 0.0;
+}
+
 template <e_operacion op, e_hoja k1, e_hoja k2>
 void combina(s_lector<k1> p, s_lector<k2> q, double *d, int n)
 {
@@ -38,194 +79,203 @@ void combina(s_lector<k1> p, s_lector<k2> q, double *d, int n)
         d[i] = resultado<op>(p[i], q[i]);
 }
 
-// The values of a block: the variables' from index inicio on.
-struct s_valores {
-    const double *const *v;
-    size_t inicio;
-    const double *de(int variable) const { return v[variable] + inicio; }
-};
-
-template <e_hoja k>
-s_lector<k> lector(const s_nodo *n, s_valores x, int variable, const double *valores)
+#if defined(__x86_64__)
+// Two values of an operand, wherever they are.
+template <e_hoja k> __m128d dos(s_lector<k> p, int i)
 {
     if constexpr (k == hoja_valor)
-        return {nullptr, n->valor};
-    else if constexpr (k == hoja_variable)
-        return {x.de(variable), 0.0};
+        return _mm_set1_pd(p.valor);
     else
-        return {valores, 0.0};
+        return _mm_loadu_pd(p.valores + i);
 }
 
-void evalua(const s_nodo *h, s_valores x, double *d, double *libre, int n)
+// The four operations, two values per instruction with the first operand
+// first, as aritmetica.h has them one at a time: the compiler, free to swap
+// the operands of its own instructions, cannot swap these.
+template <e_nativo n> __m128d opera2(__m128d p, __m128d q)
 {
-    h->bloque(h, x.v, x.inicio, d, libre, n);
-}
-
-// Of two operands with nodes of their own, the one that needs more scratch
-// goes first, into d, while the other waits in a block of its own.
-template <e_operacion op>
-void bloque_de_dos(const s_nodo *n, s_valores x, double *d, double *libre, int m)
-{
-    const s_nodo *h1 = n->hoja1, *h2 = ultima_hoja(n);
-    if (h1->libres >= h2->libres) {
-        evalua(h1, x, d, libre, m);
-        evalua(h2, x, libre, libre + m, m);
-        combina<op>(s_lector<hoja_arbol>{d, 0.0}, s_lector<hoja_arbol>{libre, 0.0}, d, m);
-    } else {
-        evalua(h2, x, d, libre, m);
-        evalua(h1, x, libre, libre + m, m);
-        combina<op>(s_lector<hoja_arbol>{libre, 0.0}, s_lector<hoja_arbol>{d, 0.0}, d, m);
-    }
-}
-
-// The value of h for the values at index x.inicio alone, a block of one.
-double uno(const s_nodo *h, s_valores x, double *libre)
-{
-    double r;
-    h->bloque(h, x.v, x.inicio, &r, libre, 1);
-    return r;
-}
-
-// "&&" or "||" whose second operand calls the caller's functions: that
-// operand is evaluated one value at a time, where the first does not decide.
-template <e_corte corte, e_hoja k1>
-void bloque_perezoso(const s_nodo *n, const double *const *v, size_t inicio, double *d,
-                     double *libre, int m)
-{
-    const s_valores x{v, inicio};
-    if constexpr (k1 == hoja_arbol)
-        evalua(n->hoja1, x, d, libre, m);
-    const s_lector<k1> p = lector<k1>(n, x, n->var1, d);
-    for (int i = 0; i < m; i++) {
-        const bool decide = (p[i] == 0.0) == (corte == corte_en_cero);
-        d[i] = decide ? verdad(corte == corte_en_otro)
-                      : verdad(uno(ultima_hoja(n), {v, inicio + i}, libre) != 0.0);
-    }
-}
-
-// if(c, a, b): both branches by blocks, where neither calls the caller's
-// functions, or else the branch taken one value at a time.
-void si_por_bloques(const s_nodo *n, const double *const *v, size_t inicio, double *d,
-                    double *libre, int m)
-{
-    const s_valores x{v, inicio};
-    const s_nodo *const *args = n->llamada->argumentos;
-    const s_nodo *a = args[1], *b = args[2];
-    evalua(args[0], x, d, libre, m);
-    double *va = libre, *vb = libre + m;
-    evalua(a, x, va, libre + m, m);
-    evalua(b, x, vb, libre + 2 * m, m);
-    for (int i = 0; i < m; i++)
-        d[i] = d[i] != 0.0 ? va[i] : vb[i];
-}
-
-void si_por_valores(const s_nodo *n, const double *const *v, size_t inicio, double *d,
-                    double *libre, int m)
-{
-    const s_nodo *const *args = n->llamada->argumentos;
-    evalua(args[0], {v, inicio}, d, libre, m);
-    for (int i = 0; i < m; i++)
-        d[i] = uno(d[i] != 0.0 ? args[1] : args[2], {v, inicio + i}, libre);
-}
-
-// The caller's function: each argument by blocks into a block of its own,
-// then one call per value.
-void llamada_por_bloques(const s_nodo *n, const double *const *v, size_t inicio, double *d,
-                         double *libre, int m)
-{
-    const s_llamada &l = *n->llamada;
-    for (int k = 0; k < l.aridad; k++)
-        evalua(l.argumentos[k], {v, inicio}, libre + k * m, libre + (k + 1) * m, m);
-    double argumentos[aridad_maxima];
-    for (int i = 0; i < m; i++) {
-        for (int k = 0; k < l.aridad; k++)
-            argumentos[k] = libre[k * m + i];
-        d[i] = l.funcion(argumentos, l.datos);
-    }
+    if constexpr (n == nativo_suma)
+        asm("addpd %1, %0" : "+x"(p) : "x"(q));
+    else if constexpr (n == nativo_resta)
+        asm("subpd %1, %0" : "+x"(p) : "x"(q));
+    else if constexpr (n == nativo_producto)
+        asm("mulpd %1, %0" : "+x"(p) : "x"(q));
+    else
+        asm("divpd %1, %0" : "+x"(p) : "x"(q));
+    return p;
 }
 
 template <e_operacion op, e_hoja k1, e_hoja k2>
-void bloque(const s_nodo *n, const double *const *v, size_t inicio, double *d, double *libre, int m)
+void combina_aritmetica(s_lector<k1> p, s_lector<k2> q, double *d, int n)
 {
-    constexpr s_operacion o = operaciones[op];
-    const s_valores x{v, inicio};
-    if constexpr (o.bloque == bloque_mal) {
-        termina();
-    } else if constexpr (o.bloque == bloque_si) {
-        si_por_bloques(n, v, inicio, d, libre, m);
-    } else if constexpr (o.bloque == bloque_llamada) {
-        llamada_por_bloques(n, v, inicio, d, libre, m);
-    } else if constexpr (k1 == hoja_arbol && k2 == hoja_arbol) {
-        bloque_de_dos<op>(n, x, d, libre, m);
-    } else {
-        // At most one operand has a node: its values go to d first.
-        if constexpr (k1 == hoja_arbol || k2 == hoja_arbol)
-            evalua(ultima_hoja(n), x, d, libre, m);
-        if constexpr (o.bloque == bloque_cuadrados)
-            cuadrados(k2 == hoja_variable ? x.de(n->var2) : d, d, m, n->valor);
-        else
-            combina<op>(lector<k1>(n, x, n->var1, d), lector<k2>(n, x, n->var2, d), d, m);
-    }
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+        _mm_storeu_pd(d + i, opera2<fila(op).nativo>(dos(p, i), dos(q, i)));
+    for (; i < n; i++)
+        d[i] = resultado<op>(p[i], q[i]);
+}
+#endif
+
+// Whether op is one of the four, which the compiler must not compute as it likes.
+constexpr bool es_aritmetica(e_operacion op)
+{
+    const e_nativo n = fila(op).nativo;
+    return n == nativo_suma || n == nativo_resta || n == nativo_producto || n == nativo_cociente;
 }
 
-template <e_operacion op> struct s_bloques {
-    static constexpr int clases = 3; // a block reads hoja_simple as hoja_arbol
-    static constexpr f_bloque dos[3][3] = {
-        {bloque<op, hoja_valor, hoja_valor>, bloque<op, hoja_valor, hoja_variable>,
-         bloque<op, hoja_valor, hoja_arbol>},
-        {bloque<op, hoja_variable, hoja_valor>, bloque<op, hoja_variable, hoja_variable>,
-         bloque<op, hoja_variable, hoja_arbol>},
-        {bloque<op, hoja_arbol, hoja_valor>, bloque<op, hoja_arbol, hoja_variable>,
-         bloque<op, hoja_arbol, hoja_arbol>},
-    };
-    static constexpr f_bloque una[3] = {bloque<op, hoja_valor, hoja_valor>,
-                                        bloque<op, hoja_valor, hoja_variable>,
-                                        bloque<op, hoja_valor, hoja_arbol>};
+// The block of one value k of b.
+s_bloque uno(const s_bloque &b, int k)
+{
+    return {b.r + k, b.paso, b.v, b.inicio + k, nullptr, nullptr};
+}
+
+// si: where neither branch calls the caller's functions, both run for every
+// value and fin_si picks; in a block of one it jumps as for one value;
+// otherwise each value runs its branch as a block of one, and the block goes
+// on past fin_si.
+template <e_hoja k1> const s_instruccion *si(const s_instruccion *i, const s_bloque &b, int m)
+{
+    const s_lector<k1> c = lector<k1>(i, i->a, b);
+    if (!i->llama)
+        return i + 1;
+    if (m == 1)
+        return c[0] != 0.0 ? i + 1 : i + i->salto;
+    const s_instruccion *fin = i + i->fin;
+    for (int k = 0; k < m; k++) {
+        const s_bloque b1 = uno(b, k);
+        for (const s_instruccion *j = c[k] != 0.0 ? i + 1 : i + i->salto; j != fin;)
+            j = j->bloque(j, b1, 1);
+    }
+    return fin;
+}
+
+template <e_hoja k2> const s_instruccion *rama(const s_instruccion *i, const s_bloque &b, int m)
+{
+    const s_lector<k2> a = lector<k2>(i, i->b, b);
+    double *d = registro(b, i->destino);
+    for (int k = 0; k < m; k++)
+        d[k] = a[k];
+    return i->llama ? i + i->salto : i + 1;
+}
+
+template <e_hoja k1, e_hoja k2>
+const s_instruccion *fin_si(const s_instruccion *i, const s_bloque &b, int m)
+{
+    const s_lector<k2> q = lector<k2>(i, i->b, b);
+    double *d = registro(b, i->destino);
+    if (i->llama) { // reached only where the second branch ran
+        for (int k = 0; k < m; k++)
+            d[k] = q[k];
+        return i + 1;
+    }
+    const s_lector<k1> c = lector<k1>(i, i->a, b);
+    for (int k = 0; k < m; k++)
+        d[k] = c[k] != 0.0 ? d[k] : q[k];
+    return i + 1;
+}
+
+// The caller's function, one call per value.
+const s_instruccion *llamada(const s_instruccion *i, const s_bloque &b, int m)
+{
+    const s_llamada &l = *i->llamada;
+    double *d = registro(b, i->destino);
+    double argumentos[aridad_maxima];
+    for (int k = 0; k < m; k++) {
+        for (int j = 0; j < l.aridad; j++)
+            argumentos[j] = elemento(l.argumentos[j], b, k);
+        d[k] = llama_protegida(&l, argumentos);
+    }
+    return i + 1;
+}
+
+template <e_operacion op, e_hoja k1, e_hoja k2> struct s_en_bloque {
+    static const s_instruccion *rutina(const s_instruccion *i, const s_bloque &b, int m)
+    {
+        constexpr s_operacion o = operaciones[op];
+        if constexpr (o.bloque == bloque_cuadrados) {
+            cuadrados(lector<k2>(i, i->b, b).valores, destino(i, b), m, i->valor);
+            return i + 1;
+        } else if constexpr (o.calculo == calculo_valor) {
+#if defined(__x86_64__)
+            if constexpr (es_aritmetica(op)) {
+                combina_aritmetica<op>(lector<k1>(i, i->a, b), lector<k2>(i, i->b, b),
+                                       destino(i, b), m);
+                return i + 1;
+            }
+#endif
+            combina<op>(lector<k1>(i, i->a, b), lector<k2>(i, i->b, b), destino(i, b), m);
+            return i + 1;
+        } else if constexpr (o.calculo == calculo_si) {
+            return si<k1>(i, b, m);
+        } else if constexpr (o.calculo == calculo_rama) {
+            return rama<k2>(i, b, m);
+        } else if constexpr (o.calculo == calculo_fin_si) {
+            return fin_si<k1, k2>(i, b, m);
+        } else if constexpr (o.calculo == calculo_llamada) {
+            return llamada(i, b, m);
+        } else {
+            termina();
+        }
+    }
 };
 
-bool se_solapan(const double *a, const double *b, size_t n)
+// The result of the block into d.
+void resultado_en(const s_operando &o, const s_bloque &b, double *d, int m)
 {
-    const std::less<const double *> antes;
-    return antes(a, b + n) && antes(b, a + n);
+    if (o.clase == hoja_valor)
+        std::fill(d, d + m, o.valor);
+    else if (o.clase == hoja_variable)
+        std::memmove(d, b.v[o.indice] + b.inicio, m * sizeof(double));
+    else
+        std::memcpy(d, registro(b, o.indice), m * sizeof(double));
+}
+
+// The last instruction writes the formula's value straight into fx where
+// it computes it: a value of its own, from operands it reads element by
+// element before it writes each, so that fx may be one of the values.
+const s_instruccion *escribe_en_fx(const s_programa *p)
+{
+    if (p->cuantas == 0 || p->resultado.clase != hoja_registro)
+        return nullptr;
+    const s_instruccion *i = p->codigo + p->cuantas - 1;
+    const bool propio = fila(i->op).calculo == calculo_valor;
+    return propio && i->destino == p->resultado.indice ? i : nullptr;
+}
+
+void por_bloques(const s_programa *p, double *r, size_t largo, const double *const *v, double *fx,
+                 size_t n)
+{
+    const s_instruccion *fin = p->codigo + p->cuantas, *ultima = escribe_en_fx(p);
+    for (size_t inicio = 0; inicio < n; inicio += largo) {
+        const int m = static_cast<int>(std::min(largo, n - inicio));
+        const s_bloque b{r, largo, v, inicio, ultima, fx + inicio};
+        for (const s_instruccion *i = p->codigo; i != fin;)
+            i = i->bloque(i, b, m);
+        if (ultima == nullptr)
+            resultado_en(p->resultado, b, fx + inicio, m);
+    }
 }
 
 } // namespace
 
-f_bloque rutina_bloque(e_operacion op, e_hoja k1, e_hoja k2, bool llama)
+f_bloque rutina_bloque(e_operacion op, e_hoja k1, e_hoja k2)
 {
-    if (fila(op).bloque == bloque_si && llama)
-        return si_por_valores;
-    if (es_perezosa(op) && llama) {
-        constexpr f_bloque en_cero[] = {bloque_perezoso<corte_en_cero, hoja_valor>,
-                                        bloque_perezoso<corte_en_cero, hoja_variable>,
-                                        bloque_perezoso<corte_en_cero, hoja_arbol>};
-        constexpr f_bloque en_otro[] = {bloque_perezoso<corte_en_otro, hoja_valor>,
-                                        bloque_perezoso<corte_en_otro, hoja_variable>,
-                                        bloque_perezoso<corte_en_otro, hoja_arbol>};
-        return fila(op).corte == corte_en_cero ? en_cero[k1] : en_otro[k1];
-    }
-    return rutina_de<s_bloques>(op, k1, k2);
+    return rutina_de<s_en_bloque>(op, k1, k2);
 }
 
-void calcula_bloques(const s_nodo *raiz, const double *const *v, int variables, double *fx,
-                     size_t n)
+// Every block's result is written once the block's values are read, so
+// that fx may be one of the value arrays.
+void calcula_bloques(const s_programa *p, const double *const *v, int, double *fx, size_t n)
 {
-    // Blocks as long as the scratch allows, with room left for the results
-    // when they would overwrite values still to be read.
-    alignas(64) double libre[largo_libre];
-    if (raiz->libres + 1 > largo_libre)
-        termina(); // no formula of 1023 characters needs as many blocks
-    const int largo = std::min(largo_bloque, largo_libre / (raiz->libres + 1));
-    bool en_su_sitio = false;
-    for (int i = 0; i < variables; i++)
-        en_su_sitio = en_su_sitio || se_solapan(v[i], fx, n);
-    for (size_t i = 0; i < n; i += largo) {
-        const int m = static_cast<int>(std::min<size_t>(largo, n - i));
-        double *d = en_su_sitio ? libre + raiz->libres * m : fx + i;
-        raiz->bloque(raiz, v, i, d, libre, m);
-        if (en_su_sitio)
-            std::memcpy(fx + i, d, m * sizeof(double));
+    const size_t registros = std::max(1, p->registros);
+    if (registros * largo_minimo <= largo_en_pila) {
+        alignas(64) double en_pila[largo_en_pila];
+        por_bloques(p, en_pila, std::min<size_t>(largo_bloque, largo_en_pila / registros), v, fx,
+                    n);
+        return;
     }
+    const s_prestamo prestamo(registros * largo_minimo);
+    por_bloques(p, prestamo.datos(), largo_minimo, v, fx, n);
 }
 
 } // namespace funcion_interno

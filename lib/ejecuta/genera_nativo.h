@@ -5,16 +5,16 @@
 
 namespace funcion_interno {
 
-struct s_nodo;
+struct s_programa;
 
 // Whether this build has a generator for the processor it runs on.
 bool genera_disponible();
 
-// The entry point of code that computes, for any x, the bits that the
-// evaluation form with root raiz gives: a double (*)(double). Null for a
+// The entry point of code that computes the bits that the program p gives:
+// a double (*)(const double *v), v the variables' values. Null for a
 // form the generator does not take, or when no executable memory can be
 // had. Allocates nothing on the heap.
-void *genera_nativo(const s_nodo *raiz);
+void *genera_nativo(const s_programa *p);
 
 // Frees code that genera_nativo returned.
 void libera_nativo(void *codigo);

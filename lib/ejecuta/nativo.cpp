@@ -5,7 +5,7 @@
 
 #include "ejecuta/genera_nativo.h"
 
-#include "forma/nodo.h"
+#include "forma/programa.h"
 
 #include <algorithm>
 #include <bit>
@@ -46,7 +46,7 @@ namespace {
 // under umbral/64.
 long umbral_de(const s_formula *f, long umbral)
 {
-    const auto n = static_cast<unsigned long>(f->evalua - nodos_de(const_cast<s_formula *>(f)));
+    const auto n = static_cast<unsigned long>(f->programa->cuantas);
     const int bits = std::bit_width(n + 1) - 1;
     return std::max(1L, std::min(umbral, (2 * umbral >> bits) + umbral / 64));
 }
@@ -66,7 +66,7 @@ void nativo_prepara(s_formula *f)
 void nativo_cambia(s_formula *f)
 {
     std::atomic_ref cuenta(f->por_evaluar);
-    void *codigo = genera_nativo(f->evalua);
+    void *codigo = genera_nativo(f->programa);
     if (codigo == nullptr) {
         cuenta.store(-1, std::memory_order_relaxed);
         return;

@@ -6,7 +6,7 @@ namespace funcion_interno {
 
 bool genera_disponible() { return false; }
 
-void *genera_nativo(const s_nodo *) { return nullptr; }
+void *genera_nativo(const s_programa *) { return nullptr; }
 
 void libera_nativo(void *) {}
 

@@ -1,16 +1,16 @@
-// x86-64 code for an evaluation form, assembled with xbyak. The nodes are
-// walked in the interpreter's order; each leaves its value on a stack of
-// entries that live in xmm1..xmm11 while they can and in the frame's slots
-// otherwise. The variables are read from the caller's array, whose address
-// stays in rbx. Every operation is the SSE2 scalar instruction the
-// interpreter's routines compile to, with the operands in the same order:
-// no fused multiply-add, no reassociation. sqrt is sqrtsd, fabs and a sign
-// are masks, a comparison is cmpsd, and every other function, pow included,
-// is a call of the function the interpreter calls. A square is checked as
-// cuadrado() checks it, with its named constants, and a square that fails
-// the check calls pow out of line. "&&", "||" and if() jump over what the
-// interpreter does not evaluate, and a caller's function gets its
-// arguments in an array in the frame.
+// x86-64 code for an evaluation form, assembled with xbyak. The program's
+// instructions are taken in order, each emitted as the SSE2 scalar
+// instructions the interpreter's routines compile to, with the operands in
+// the same order: no fused multiply-add, no reassociation. The program's
+// registers live in xmm1..xmm11 while they can (register k in xmm 1 + k %
+// 11) and in the frame's slots otherwise; the variables are read from the
+// caller's array, whose address stays in rbx. sqrt is sqrtsd, fabs and a
+// sign are masks, a comparison is cmpsd, and every other function, pow
+// included, is a call of the function the interpreter calls. A square is
+// checked as cuadrado() checks it, with its named constants, and a square
+// that fails the check calls pow out of line. if() jumps as the
+// interpreter does, and a caller's function gets its arguments in an array
+// in the frame.
 //
 // Memory: one private mapping per formula, read-write while the code is
 // written and read-execute after, never both. The frame is at most a page,
@@ -18,7 +18,7 @@
 #include "ejecuta/genera_nativo.h"
 
 #include "ejecuta/cuadrados.h"
-#include "forma/nodo.h"
+#include "forma/programa.h"
 #include "termina.h"
 
 #include <xbyak/xbyak.h>
@@ -38,111 +38,55 @@ namespace funcion_interno {
 
 namespace {
 
-constexpr int registros = 11;       // entries in xmm1..xmm11
-constexpr int hondo_maximo = 480;   // entries; the frame stays under a page
-constexpr int bytes_por_nodo = 512; // room reserved per node, a bound on its code
+constexpr int xmms = 11;                   // registers' values in xmm1..xmm11
+constexpr int registros_maximos = 480;     // the frame stays under a page
+constexpr int bytes_por_instruccion = 512; // room reserved per instruction, a bound on its code
+constexpr int pendientes_maximos = 256;    // jumps waiting for their target: nesting of if()
 constexpr int saltos_por_cuadrado = 4;
 constexpr int frios_al_final = 32; // out-of-line calls of pow kept for the end
 
-// Where an operand comes from.
-enum e_fuente { fuente_numero, fuente_variable, fuente_pila };
-
-struct s_fuente {
-    e_fuente clase;
-    const double *numero; // fuente_numero: its place in the code's constants
-    int indice;           // fuente_variable: the variable; fuente_pila: the entry
+// The state of a program register in the code being generated.
+struct s_registro {
+    bool en_xmm;   // its xmm holds its value
+    bool guardado; // its slot holds its value
+    bool vivo;     // an instruction still to come reads it
 };
 
-struct s_entrada {
-    bool en_registro; // its register holds it
-    bool guardada;    // its slot holds it
+// A jump whose target is the instruction destino, not yet reached; at it,
+// only the register conserva may stay in its xmm.
+struct s_pendiente {
+    int destino;
+    size_t desde;
+    int conserva;
 };
 
-// A square whose check failed: the jumps to patch, the entries to keep in
+// A square whose check failed: the jumps to patch, the registers to keep in
 // their slots across the call of pow, and where to return.
 struct s_cuadrado_frio {
     std::array<size_t, saltos_por_cuadrado> saltos;
-    int entrada;                      // the base's entry, which receives the result
-    std::array<int, registros> quien; // per register, the entry it holds; -1: none
+    int registro;                // the base's, which receives the result
+    std::array<int, xmms> quien; // per xmm, the register it keeps; -1: none
     const double *dos;
     size_t vuelta;
 };
 
-// Decoded node: its operation, what the generator makes of it, and the
-// kinds of its operands.
-struct s_forma {
-    e_operacion op;
-    e_nativo nativo;
-    e_hoja k1, k2;
-};
-
-s_forma forma_de_nodo(const s_nodo *n)
-{
-    const e_operacion op = operacion_de_forma(n->forma);
-    return {op, fila(op).nativo, primera_de_forma(n->forma), segunda_de_forma(n->forma)};
-}
-
 template <class F> const void *direccion(F f) { return reinterpret_cast<const void *>(f); }
 
-bool tiene(e_hoja k) { return tiene_nodo(k); }
-
-// What the generator takes, and the size of the form: an upper bound on the
-// deepest stack of entries its walk builds, and its count of nodes. False
-// for an operation it does not know, such as that of a malformed node.
-struct s_medida {
-    int nodos = 0;
-    bool marco = false; // whether the code calls or jumps, and so needs a frame
-};
-
-bool mide(const s_nodo *n, s_medida &m, int &hondo);
-
-// Nodes evaluated one after another, each leaving its value on the stack.
-bool mide_en_fila(const s_nodo *const *nodos, int cuantos, s_medida &m, int &hondo)
+// Whether the generator takes the program, and whether its code needs a
+// frame: false for an operation it does not know, such as that of a
+// malformed node, or for too many registers.
+bool mide(const s_programa *p, bool &marco)
 {
-    hondo = 1;
-    for (int k = 0; k < cuantos; k++) {
-        int h = 0;
-        if (!mide(nodos[k], m, h))
-            return false;
-        hondo = std::max(hondo, k + h);
-    }
-    return true;
-}
-
-bool mide(const s_nodo *n, s_medida &m, int &hondo)
-{
-    const s_forma f = forma_de_nodo(n);
-    m.nodos++;
-    m.marco = m.marco || f.nativo == nativo_si || f.nativo == nativo_llamada ||
-              f.nativo == nativo_llama1 || f.nativo == nativo_llama2 ||
-              (es_perezosa(f.op) && tiene(f.k2));
-    if (f.nativo == nativo_ninguno)
+    if (p->registros > registros_maximos)
         return false;
-    if (f.nativo == nativo_si) {
-        const s_nodo *const *nodos = n->llamada->argumentos;
-        int h[3] = {};
-        for (int k = 0; k < 3; k++)
-            if (!mide(nodos[k], m, h[k]))
-                return false;
-        hondo = std::max({h[0], h[1], h[2]});
-        return true;
-    }
-    if (f.nativo == nativo_llamada)
-        return mide_en_fila(n->llamada->argumentos, n->llamada->aridad, m, hondo);
-    if (tiene(f.k1) && tiene(f.k2)) {
-        // The one evaluated first keeps its value while the other is evaluated.
-        const bool segundo_antes = fila(f.op).segundo_primero;
-        const s_nodo *a = segundo_antes ? ultima_hoja(n) : n->hoja1;
-        const s_nodo *b = segundo_antes ? n->hoja1 : ultima_hoja(n);
-        int ha = 0, hb = 0;
-        if (!mide(a, m, ha) || !mide(b, m, hb))
+    marco = p->registros > xmms;
+    for (int i = 0; i < p->cuantas; i++) {
+        const e_nativo n = fila(p->codigo[i].op).nativo;
+        if (n == nativo_ninguno)
             return false;
-        hondo = std::max(ha, hb + 1);
-        return true;
+        marco = marco || n == nativo_llama1 || n == nativo_llama2 || n == nativo_llamada ||
+                n == nativo_si;
     }
-    if (tiene(f.k1) || tiene(f.k2))
-        return mide(ultima_hoja(n), m, hondo);
-    hondo = 1;
     return true;
 }
 
@@ -156,22 +100,68 @@ class s_generador : public CodeGenerator {
     // heap as it is made; nothing else here allocates.
     s_generador() : CodeGenerator(0, &nada_) {}
 
-    // The code for the form with root raiz into the largo bytes at codigo,
-    // its constants into constantes, with a frame for hondo entries.
-    void genera(uint8_t *codigo, size_t largo, double *constantes, int hondo, bool marco,
-                const s_nodo *raiz)
+    // The code for p into the largo bytes at codigo, its constants into
+    // constantes. False when it would not fit.
+    bool genera(uint8_t *codigo, size_t largo, double *constantes, const s_programa *p, bool marco)
     {
         top_ = codigo;
         maxSize_ = largo;
         resetSize();
+        p_ = p;
         constantes_ = constantes;
         n_constantes_ = 0;
-        // rbx holds the variables' address; its push leaves the stack
-        // 16-byte aligned, which the frame keeps at every call.
-        marco_ = static_cast<uint32_t>((8 * hondo + 15) / 16 * 16);
         con_fma_ = con_avx2();
-        alto_ = 0;
         n_frios_ = 0;
+        n_pendientes_ = 0;
+        desbordado_ = false;
+        pon_constantes();
+        empieza(marco);
+        for (int i = 0; i < p->cuantas; i++) {
+            llega(i);
+            instruccion(i);
+        }
+        llega(p->cuantas);
+        if (desbordado_) // too deep a nesting of if()
+            return false;
+        if (!en_cola_) {
+            lee_en(xmm0, p->resultado);
+            sal();
+            ret();
+        }
+        for (int i = 0; i < n_frios_; i++)
+            cuadrado_frio(frios_[i]);
+        return true;
+    }
+
+  private:
+    static inline uint8_t nada_ = 0;
+    const s_programa *p_ = nullptr;
+    double *constantes_ = nullptr;
+    int n_constantes_ = 0;
+    uint32_t marco_ = 0;       // the frame's bytes
+    uint32_t argumentos_ = 0;  // where the arguments of a caller's function go in it
+    bool marco_propio_ = true; // whether the code makes a frame
+    Reg64 variables_ = rbx;
+    bool con_fma_ = false;
+    bool en_cola_ = false; // the last call ended the code with a jump
+    const double *signo_ = nullptr, *abs_ = nullptr, *uno_ = nullptr, *k27_ = nullptr,
+                 *dos_ = nullptr, *minimo_ = nullptr, *maximo_ = nullptr, *factor_ = nullptr;
+    std::array<s_registro, registros_maximos> estado_{};
+    std::array<int, xmms> ocupa_{}; // per xmm, the register it holds; -1: none
+    std::array<s_pendiente, pendientes_maximos> pendientes_{};
+    int n_pendientes_ = 0;
+    bool desbordado_ = false; // a jump found no room to wait
+    std::array<s_cuadrado_frio, frios_al_final> frios_{};
+    int n_frios_ = 0;
+
+    const double *constante(double v)
+    {
+        constantes_[n_constantes_] = v;
+        return &constantes_[n_constantes_++];
+    }
+
+    void pon_constantes()
+    {
         // The masks come first, 16-byte aligned for andpd and xorpd.
         signo_ = constante(-0.0);
         constante(0.0);
@@ -184,338 +174,28 @@ class s_generador : public CodeGenerator {
         minimo_ = constante(cuadrado_minimo);
         maximo_ = constante(cuadrado_maximo);
         factor_ = constante(cuadrado_factor);
-        // Code that calls nothing and keeps every entry in a register needs
-        // no frame: the variables stay in rdi, and a square's call of pow
-        // makes a frame of its own.
-        marco_propio_ = marco || hondo > registros;
+    }
+
+    // Code that calls nothing, jumps nowhere and keeps every register in
+    // an xmm needs no frame: the variables stay in rdi, and a square's call
+    // of pow makes a frame of its own. Otherwise rbx holds the variables'
+    // address; its push leaves the stack 16-byte aligned, which the frame
+    // keeps at every call.
+    void empieza(bool marco)
+    {
+        const bool llamadas = p_->llamadas > 0;
+        argumentos_ = static_cast<uint32_t>(8 * p_->registros);
+        marco_ = (argumentos_ + (llamadas ? 8 * aridad_maxima : 0) + 15) / 16 * 16;
+        marco_propio_ = marco;
         variables_ = marco_propio_ ? rbx : rdi;
+        en_cola_ = false;
+        ocupa_.fill(-1);
+        std::fill(estado_.begin(), estado_.begin() + p_->registros, s_registro{});
         if (marco_propio_) {
             push(rbx);
             mov(rbx, rdi);
             sub(rsp, marco_);
         }
-        raiz_ = raiz;
-        en_cola_ = false;
-        nodo(raiz);
-        if (!en_cola_) {
-            lee_en(xmm0, entrada(0));
-            sal();
-            ret();
-        }
-        for (int i = 0; i < n_frios_; i++)
-            cuadrado_frio(frios_[i]);
-    }
-
-  private:
-    static inline uint8_t nada_ = 0;
-    double *constantes_ = nullptr;
-    int n_constantes_ = 0;
-    uint32_t marco_ = 0;
-    bool marco_propio_ = true;
-    Reg64 variables_ = rbx;
-    bool con_fma_ = false;
-    const double *signo_ = nullptr, *abs_ = nullptr, *uno_ = nullptr, *k27_ = nullptr,
-                 *dos_ = nullptr, *minimo_ = nullptr, *maximo_ = nullptr, *factor_ = nullptr;
-    const s_nodo *raiz_ = nullptr;
-    bool en_cola_ = false; // the root's call ended the code with a jump
-    std::array<s_entrada, hondo_maximo> pila_{};
-    int alto_ = 0;
-    std::array<s_cuadrado_frio, frios_al_final> frios_;
-    int n_frios_ = 0;
-
-    const double *constante(double v)
-    {
-        constantes_[n_constantes_] = v;
-        return &constantes_[n_constantes_++];
-    }
-
-    static Xmm registro(int e) { return Xmm(1 + e % registros); }
-    Address hueco(int e) const { return qword[rsp + 8 * e]; }
-    Address en(const double *c) const { return ptr[rip + static_cast<const void *>(c)]; }
-
-    static s_fuente entrada(int e) { return {fuente_pila, nullptr, e}; }
-
-    // Variable i of the caller's array. Reading a variable is this one place.
-    Address variable(int i) const { return qword[variables_ + 8 * i]; }
-
-    // A new entry on top, whose register is free once an entry that shared
-    // it is in its slot.
-    int empuja()
-    {
-        const int e = alto_++;
-        if (e >= registros && pila_[e - registros].en_registro)
-            guarda(e - registros);
-        pila_[e] = {true, false};
-        return e;
-    }
-
-    // Entry e into its slot; its register becomes free.
-    void guarda(int e)
-    {
-        if (!pila_[e].guardada)
-            movsd(hueco(e), registro(e));
-        pila_[e] = {false, true};
-    }
-
-    // Entry e in its register; only the top two are ever asked for, whose
-    // registers no other entry holds.
-    void asegura(int e)
-    {
-        if (!pila_[e].en_registro) {
-            movsd(registro(e), hueco(e));
-            pila_[e].en_registro = true;
-        }
-    }
-
-    // Entry e has a new value, in its register.
-    void cambia(int e) { pila_[e] = {true, false}; }
-
-    void lee_en(const Xmm &r, const s_fuente &f)
-    {
-        switch (f.clase) {
-        case fuente_numero:
-            movsd(r, en(f.numero));
-            break;
-        case fuente_variable:
-            movsd(r, variable(f.indice));
-            break;
-        case fuente_pila:
-            if (!pila_[f.indice].en_registro)
-                movsd(r, hueco(f.indice));
-            else if (registro(f.indice).getIdx() != r.getIdx())
-                movapd(r, registro(f.indice));
-            break;
-        }
-    }
-
-    // The instruction of one of the four operations.
-    using f_instruccion = void (CodeGenerator::*)(const Xmm &, const Operand &);
-
-    void aritmetica(f_instruccion op, const Xmm &r, const Operand &o) { (this->*op)(r, o); }
-
-    // r = r op f.
-    void opera(f_instruccion op, const Xmm &r, const s_fuente &f)
-    {
-        switch (f.clase) {
-        case fuente_numero:
-            aritmetica(op, r, en(f.numero));
-            break;
-        case fuente_variable:
-            aritmetica(op, r, variable(f.indice));
-            break;
-        case fuente_pila:
-            if (pila_[f.indice].en_registro)
-                aritmetica(op, r, registro(f.indice));
-            else
-                aritmetica(op, r, hueco(f.indice));
-            break;
-        }
-    }
-
-    // Before a call, which keeps no xmm register, or a jump: the entries
-    // below vivas go to their slots.
-    void a_los_huecos(int vivas)
-    {
-        for (int e = 0; e < vivas; e++)
-            if (pila_[e].en_registro)
-                guarda(e);
-    }
-
-    void llama(const void *f)
-    {
-        mov(rax, reinterpret_cast<uint64_t>(f));
-        call(rax);
-    }
-
-    // The result of a call, in xmm0, becomes entry e, the top.
-    void resultado_en(int e)
-    {
-        movapd(registro(e), xmm0);
-        cambia(e);
-    }
-
-    // The operand of kind k: the number in the node, variable i, or entry e.
-    s_fuente fuente(const s_nodo *n, e_hoja k, int i, int e)
-    {
-        if (k == hoja_valor)
-            return {fuente_numero, constante(n->valor), 0};
-        if (k == hoja_variable)
-            return {fuente_variable, nullptr, i};
-        return entrada(e);
-    }
-
-    // Lays out the operands of n in the interpreter's order; p and q are
-    // where the first and the second are.
-    void operandos(const s_nodo *n, const s_forma &f, s_fuente &p, s_fuente &q)
-    {
-        if (tiene(f.k1) && tiene(f.k2)) {
-            if (fila(f.op).segundo_primero) {
-                nodo(ultima_hoja(n));
-                nodo(n->hoja1);
-                p = entrada(alto_ - 1);
-                q = entrada(alto_ - 2);
-            } else {
-                nodo(n->hoja1);
-                nodo(ultima_hoja(n));
-                p = entrada(alto_ - 2);
-                q = entrada(alto_ - 1);
-            }
-            return;
-        }
-        if (tiene(f.k1) || tiene(f.k2))
-            nodo(ultima_hoja(n));
-        p = fuente(n, f.k1, n->var1, alto_ - 1);
-        q = fuente(n, f.k2, n->var2, alto_ - 1);
-    }
-
-    void nodo(const s_nodo *n)
-    {
-        const s_forma f = forma_de_nodo(n);
-        if (f.nativo == nativo_si)
-            return si(n);
-        if (f.nativo == nativo_llamada)
-            return llamada(*n->llamada);
-        if (es_perezosa(f.op) && tiene(f.k2))
-            return perezosa(n, f);
-        s_fuente p{}, q{};
-        operandos(n, f, p, q);
-        switch (f.nativo) {
-        case nativo_suma:
-            return binaria(&CodeGenerator::addsd, p, q);
-        case nativo_resta:
-            return binaria(&CodeGenerator::subsd, p, q);
-        case nativo_producto:
-            return binaria(&CodeGenerator::mulsd, p, q);
-        case nativo_cociente:
-            return cociente(p, q);
-        case nativo_menor:
-            return compara(p, q, cmp_menor, false);
-        case nativo_menor_igual:
-            return compara(p, q, cmp_menor_igual, false);
-        case nativo_mayor: // q < p
-            return compara(p, q, cmp_menor, true);
-        case nativo_mayor_igual:
-            return compara(p, q, cmp_menor_igual, true);
-        case nativo_igual:
-            return compara(p, q, cmp_igual, false);
-        case nativo_distinto:
-            return compara(p, q, cmp_distinto, false);
-        case nativo_y:
-        case nativo_o:
-            return logica(f.nativo == nativo_y, p, q);
-        case nativo_llama1:
-            return funcion(n, direccion(fila(f.op).funcion), q);
-        case nativo_llama2:
-            return funcion2(n, direccion(fila(f.op).funcion2), p, q);
-        case nativo_cuadrado:
-            return cuadrado(q, p);
-        case nativo_raiz:
-        case nativo_absoluto:
-        case nativo_signo:
-        case nativo_no:
-        case nativo_operando:
-            return unaria(f.nativo, q);
-        case nativo_si:
-        case nativo_llamada:
-        case nativo_ninguno: // taken above, or refused by mide
-            termina();
-        }
-    }
-
-    // The lowest entry among operands, or the top when none is an entry.
-    int base_de(const s_fuente &p, const s_fuente &q) const
-    {
-        int b = alto_;
-        if (p.clase == fuente_pila)
-            b = std::min(b, p.indice);
-        if (q.clase == fuente_pila)
-            b = std::min(b, q.indice);
-        return b;
-    }
-
-    // A division by a power of two whose reciprocal is a double becomes a
-    // multiplication by that reciprocal: x/q and x*(1/q) are then the same
-    // real number, so they round alike, for every x, NaN and infinities
-    // included. A multiplication is several times quicker than a division.
-    static bool inversa_exacta(double q)
-    {
-        int exponente = 0;
-        const double m = std::frexp(q, &exponente); // q = m * 2^exponente
-        return std::fabs(m) == 0.5 && exponente >= -1021 && exponente <= 1023;
-    }
-
-    void cociente(const s_fuente &p, s_fuente q)
-    {
-        if (q.clase == fuente_numero && inversa_exacta(*q.numero)) {
-            q.numero = constante(1.0 / *q.numero);
-            return binaria(&CodeGenerator::mulsd, p, q);
-        }
-        binaria(&CodeGenerator::divsd, p, q);
-    }
-
-    void binaria(f_instruccion op, const s_fuente &p, const s_fuente &q)
-    {
-        if (p.clase == fuente_pila) {
-            asegura(p.indice);
-            opera(op, registro(p.indice), q);
-            cambia(p.indice);
-            alto_ = p.indice + 1;
-        } else if (q.clase == fuente_pila) {
-            lee_en(xmm14, p);
-            opera(op, xmm14, q);
-            movapd(registro(q.indice), xmm14);
-            cambia(q.indice);
-        } else {
-            const int e = empuja();
-            lee_en(registro(e), p);
-            opera(op, registro(e), q);
-        }
-    }
-
-    // The entry that receives the result of an operation on p and q: the
-    // lowest of theirs, or a new one.
-    int destino(const s_fuente &p, const s_fuente &q)
-    {
-        alto_ = base_de(p, q);
-        return empuja();
-    }
-
-    // p and q into xmm13 and xmm14, for the operations that need both in
-    // registers.
-    void ambos(const s_fuente &p, const s_fuente &q)
-    {
-        lee_en(xmm13, p);
-        lee_en(xmm14, q);
-    }
-
-    // The predicates of cmpsd that C's comparisons use.
-    static constexpr uint8_t cmp_igual = 0, cmp_menor = 1, cmp_menor_igual = 2, cmp_distinto = 4;
-
-    // C's comparisons: 1 or 0. invertida: q predicate p, as p > q is q < p.
-    void compara(const s_fuente &p, const s_fuente &q, uint8_t predicado, bool invertida)
-    {
-        ambos(p, q);
-        const Xmm r = invertida ? xmm14 : xmm13;
-        cmpsd(r, invertida ? xmm13 : xmm14, predicado);
-        andpd(r, en(uno_));
-        const int e = destino(p, q);
-        movapd(registro(e), r);
-    }
-
-    // "&&" and "||" on operands without side effects: 1 or 0.
-    void logica(bool y, const s_fuente &p, const s_fuente &q)
-    {
-        ambos(p, q);
-        xorpd(xmm0, xmm0);
-        cmpneqsd(xmm13, xmm0);
-        cmpneqsd(xmm14, xmm0);
-        if (y)
-            andpd(xmm13, xmm14);
-        else
-            orpd(xmm13, xmm14);
-        andpd(xmm13, en(uno_));
-        const int e = destino(p, q);
-        movapd(registro(e), xmm13);
     }
 
     // Undoes the frame, before the return.
@@ -527,67 +207,110 @@ class s_generador : public CodeGenerator {
         }
     }
 
-    // The call of a function whose arguments are in xmm0 and xmm1. At the
-    // root, a jump once the frame is undone: the function returns to the
-    // caller, with the same value.
-    void llama_con_registros(const s_nodo *n, const void *c)
+    static Xmm xmm_de(int k) { return Xmm(1 + k % xmms); }
+    Address hueco(int k) const { return qword[rsp + 8 * k]; }
+    Address en(const double *c) const { return ptr[rip + static_cast<const void *>(c)]; }
+
+    // Variable i of the caller's array. Reading a variable is this one place.
+    Address variable(int i) const { return qword[variables_ + 8 * i]; }
+
+    // Where operand o is read: a constant, the caller's array, an xmm or a slot.
+    Operand &donde(const s_operando &o, Address &a, Xmm &x)
     {
-        if (n == raiz_) {
-            sal();
-            mov(rax, reinterpret_cast<uint64_t>(c));
-            jmp(rax);
-            en_cola_ = true;
-            return;
+        switch (o.clase) {
+        case hoja_valor:
+            a = en(constante(o.valor));
+            return a;
+        case hoja_variable:
+            a = variable(o.indice);
+            return a;
+        case hoja_registro:
+            break;
         }
-        llama(c);
-    }
-
-    void funcion2(const s_nodo *n, const void *c, const s_fuente &p, const s_fuente &q)
-    {
-        a_los_huecos(base_de(p, q));
-        lee_en(xmm0, p);
-        lee_en(xmm1, q);
-        llama_con_registros(n, c);
-        resultado_en(destino(p, q));
-    }
-
-    void funcion(const s_nodo *n, const void *c, const s_fuente &q)
-    {
-        a_los_huecos(base_de(q, q));
-        lee_en(xmm0, q);
-        llama_con_registros(n, c);
-        resultado_en(destino(q, q));
-    }
-
-    // The entry that holds q in its register, to be changed in place.
-    int en_su_registro(const s_fuente &q)
-    {
-        if (q.clase == fuente_pila) {
-            asegura(q.indice);
-            return q.indice;
+        if (estado_[o.indice].en_xmm) {
+            x = xmm_de(o.indice);
+            return x;
         }
-        const int e = empuja();
-        lee_en(registro(e), q);
-        return e;
+        a = hueco(o.indice);
+        return a;
     }
 
-    // sqrt, fabs, a sign, "!", or the formula's only operand.
-    void unaria(e_nativo nativo, const s_fuente &q)
+    void lee_en(const Xmm &r, const s_operando &o)
     {
-        const int e = en_su_registro(q);
-        const Xmm r = registro(e);
-        if (nativo == nativo_raiz) {
-            sqrtsd(r, r);
-        } else if (nativo == nativo_absoluto) {
-            andpd(r, en(abs_));
-        } else if (nativo == nativo_signo) {
-            xorpd(r, en(signo_));
-        } else if (nativo == nativo_no) { // q == 0
-            xorpd(xmm0, xmm0);
-            cmpeqsd(r, xmm0);
-            andpd(r, en(uno_));
+        Address a = ptr[rax];
+        Xmm x = xmm0;
+        const Operand &d = donde(o, a, x);
+        if (d.isXMM()) {
+            if (d.getIdx() != r.getIdx())
+                movapd(r, x);
+        } else {
+            movsd(r, a);
         }
-        cambia(e);
+    }
+
+    // r = r op o, for an instruction op of SSE2 that takes a register or memory.
+    using f_instruccion = void (CodeGenerator::*)(const Xmm &, const Operand &);
+    void opera(f_instruccion op, const Xmm &r, const s_operando &o)
+    {
+        Address a = ptr[rax];
+        Xmm x = xmm0;
+        (this->*op)(r, donde(o, a, x));
+    }
+
+    // Register k into its slot, if its value is nowhere else.
+    void guarda(int k)
+    {
+        if (estado_[k].vivo && estado_[k].en_xmm && !estado_[k].guardado) {
+            movsd(hueco(k), xmm_de(k));
+            estado_[k].guardado = true;
+        }
+    }
+
+    // The registers that the instruction i reads for the last time are free.
+    void mueren(const s_instruccion &i)
+    {
+        if ((i.muere & 1) && i.k1 == hoja_registro)
+            estado_[i.a].vivo = false;
+        if ((i.muere & 2) && i.k2 == hoja_registro)
+            estado_[i.b].vivo = false;
+    }
+
+    // Register k takes a new value in its xmm, whose former register, if
+    // still to be read, goes to its slot first.
+    Xmm escribe(int k)
+    {
+        const Xmm x = xmm_de(k);
+        const int antes = ocupa_[x.getIdx() - 1];
+        if (antes >= 0 && antes != k) {
+            guarda(antes);
+            estado_[antes].en_xmm = false;
+        }
+        ocupa_[x.getIdx() - 1] = k;
+        estado_[k] = {true, false, true};
+        return x;
+    }
+
+    // Before a call, which keeps no xmm register: every register still to
+    // be read goes to its slot, and none is in its xmm after.
+    void antes_de_llamar()
+    {
+        for (int x = 0; x < xmms; x++)
+            if (ocupa_[x] >= 0)
+                guarda(ocupa_[x]);
+    }
+
+    void despues_de_llamar()
+    {
+        for (int x = 0; x < xmms; x++)
+            if (ocupa_[x] >= 0)
+                estado_[ocupa_[x]].en_xmm = false;
+        ocupa_.fill(-1);
+    }
+
+    void llama(const void *f)
+    {
+        mov(rax, reinterpret_cast<uint64_t>(f));
+        call(rax);
     }
 
     // The place of the next instruction, as the target of a jump patched
@@ -608,200 +331,431 @@ class s_generador : public CodeGenerator {
         rewrite(desde - 4, static_cast<uint32_t>(hasta - desde), 4);
     }
 
-    // Jumps where the value in r is zero (not NaN): the offsets to patch.
-    size_t si_es_cero(const Xmm &r)
+    // The jumps to instruction i land here, where only the register they
+    // keep is in its xmm.
+    void llega(int i)
     {
-        xorpd(xmm0, xmm0);
-        ucomisd(r, xmm0);
-        // ZF set and PF clear: equal. Over the jump when unordered.
-        jp(aqui());
-        const size_t sobre = getSize();
-        const size_t salto_ = salto([&] { je(aqui()); });
-        apunta(sobre, getSize());
-        return salto_;
-    }
-
-    // "&&" and "||" whose second operand has a node: evaluated only where C
-    // would. Both ways leave the result in the same entry, with every entry
-    // below it in its slot.
-    void perezosa(const s_nodo *n, const s_forma &f)
-    {
-        s_fuente p{};
-        if (tiene(f.k1)) {
-            nodo(n->hoja1);
-            p = entrada(alto_ - 1);
-        } else {
-            p = fuente(n, f.k1, n->var1, alto_);
+        int quedan = 0;
+        for (int k = 0; k < n_pendientes_; k++) {
+            const s_pendiente &s = pendientes_[k];
+            if (s.destino != i) {
+                pendientes_[quedan++] = s;
+                continue;
+            }
+            apunta(s.desde, getSize());
+            for (int x = 0; x < xmms; x++)
+                if (ocupa_[x] >= 0 && ocupa_[x] != s.conserva) {
+                    estado_[ocupa_[x]].en_xmm = false;
+                    ocupa_[x] = -1;
+                }
         }
-        const int e = base_de(p, p);
-        lee_en(xmm13, p);
-        alto_ = e;
-        a_los_huecos(e);
-        // "&&": 0 where p is zero; "||": 1 where it is not.
-        size_t corto;
-        if (fila(f.op).corte == corte_en_cero) {
-            corto = si_es_cero(xmm13);
-        } else {
-            const size_t cero = si_es_cero(xmm13);
-            corto = salto([&] { jmp(aqui(), T_NEAR); });
-            apunta(cero, getSize());
-        }
-        nodo(ultima_hoja(n));
-        asegura(e);
-        xorpd(xmm0, xmm0);
-        cmpneqsd(registro(e), xmm0);
-        andpd(registro(e), en(uno_));
-        const size_t fin = salto([&] { jmp(aqui(), T_NEAR); });
-        apunta(corto, getSize());
-        if (fila(f.op).corte == corte_en_cero)
-            xorpd(registro(e), registro(e));
-        else
-            movsd(registro(e), en(uno_));
-        apunta(fin, getSize());
-        cambia(e);
-        alto_ = e + 1;
+        n_pendientes_ = quedan;
     }
 
-    // if(c, a, b): evaluates c, then a where c is not zero, else b, into
-    // the same entry, with every entry below it in its slot.
-    void si(const s_nodo *n)
+    void espera(int destino, size_t desde, int conserva)
     {
-        const s_nodo *const *args = n->llamada->argumentos;
-        nodo(args[0]);
-        const int e = alto_ - 1;
-        lee_en(xmm13, entrada(e));
-        alto_ = e;
-        a_los_huecos(e);
-        const size_t a_b = si_es_cero(xmm13);
-        nodo(args[1]);
-        asegura(e);
-        const size_t fin = salto([&] { jmp(aqui(), T_NEAR); });
-        apunta(a_b, getSize());
-        alto_ = e;
-        nodo(args[2]);
-        asegura(e);
-        apunta(fin, getSize());
-        cambia(e);
-    }
-
-    // The caller's function: its arguments, evaluated left to right, lie in
-    // consecutive slots, which are the array it receives.
-    void llamada(const s_llamada &l)
-    {
-        const int primera = alto_;
-        for (int k = 0; k < l.aridad; k++)
-            nodo(l.argumentos[k]);
-        a_los_huecos(alto_);
-        lea(rdi, hueco(primera));
-        mov(rsi, reinterpret_cast<uint64_t>(l.datos));
-        llama(direccion(l.funcion));
-        alto_ = primera;
-        resultado_en(empuja());
-    }
-
-    // The exact b*b - p into error: one fused multiply-add where the
-    // processor has it, as the interpreter's block of squares does, else
-    // Dekker's product as error_de_cuadrado() computes it. Both are exact
-    // in the range the check accepts, so both give the same error there.
-    void error_de_cuadrado(const Xmm &b, const Xmm &p, const Xmm &error)
-    {
-        if (con_fma_) {
-            movapd(error, p);
-            vfmsub231sd(error, b, b);
+        if (n_pendientes_ == pendientes_maximos) {
+            desbordado_ = true;
             return;
         }
-        const Xmm c = xmm13, t = xmm14;
-        movsd(c, en(k27_));
-        mulsd(c, b); // c = 0x1.0000002p27 * b
-        movapd(t, c);
-        subsd(t, b);
-        subsd(c, t); // alto = c - (c - b)
-        movapd(t, b);
-        subsd(t, c); // bajo = b - alto
-        movapd(error, c);
-        mulsd(error, c);
-        subsd(error, p); // alto*alto - p
-        mulsd(c, en(dos_));
-        mulsd(c, t);
-        addsd(error, c); // + 2*alto*bajo
-        mulsd(t, t);
-        addsd(error, t); // + bajo*bajo
+        pendientes_[n_pendientes_++] = {destino, desde, conserva};
     }
 
-    // pow(b, dos) as cuadrado() computes it: b*b where cuadrado_seguro()
-    // passes it, else a call of pow out of line.
-    void cuadrado(const s_fuente &b, const s_fuente &dos)
-    {
-        const int e = en_su_registro(b);
-        const Xmm r = registro(e), p = xmm12, error = xmm0;
-        movapd(p, r);
-        mulsd(p, r); // p = b*b
-        error_de_cuadrado(r, p, error);
-        s_cuadrado_frio frio{};
-        int n_saltos = 0;
-        // p >= cuadrado_minimo, false for NaN; p < cuadrado_maximo.
-        ucomisd(p, en(minimo_));
-        frio.saltos[n_saltos++] = salto([&] { jb(aqui()); });
-        ucomisd(p, en(maximo_));
-        frio.saltos[n_saltos++] = salto([&] { jae(aqui()); });
-        // p + cuadrado_factor * e == p
-        mulsd(error, en(factor_));
-        addsd(error, p);
-        ucomisd(error, p);
-        frio.saltos[n_saltos++] = salto([&] { jne(aqui()); });
-        frio.saltos[n_saltos++] = salto([&] { jp(aqui()); });
-        movapd(r, p);
-        frio.entrada = e;
-        frio.quien.fill(-1);
-        for (int i = 0; i < e; i++)
-            if (pila_[i].en_registro)
-                frio.quien[i % registros] = i;
-        frio.dos = dos.numero;
-        frio.vuelta = getSize();
-        cambia(e);
-        if (n_frios_ < frios_al_final) {
-            frios_[n_frios_++] = frio;
-            return;
-        }
-        // Past those, the call stands here, jumped over.
-        const size_t sobre = salto([&] { jmp(aqui(), T_NEAR); });
-        cuadrado_frio(frio);
-        apunta(sobre, getSize());
-    }
+    void instruccion(int i);
+    bool en_su_xmm(const s_operando &o) const;
+    Xmm destino_con(int d, const s_operando &p);
+    void binaria(const s_instruccion &i, f_instruccion op, bool conmuta);
+    void cociente(const s_instruccion &i);
+    void compara(const s_instruccion &i, uint8_t predicado, bool invertida);
+    void logica(const s_instruccion &i, bool y);
+    void unaria(const s_instruccion &i);
+    void funcion(int indice, const s_instruccion &i);
+    void si(int indice, const s_instruccion &i);
+    void rama(int indice, const s_instruccion &i);
+    void fin_si(const s_instruccion &i);
+    void llamada(const s_instruccion &i);
+    void error_de_cuadrado(const Xmm &b, const Xmm &p, const Xmm &error);
+    void cuadrado(const s_instruccion &i);
+    void cuadrado_frio(const s_cuadrado_frio &frio);
 
-    // The out-of-line call of pow for a square: the entries that sit in
-    // registers are kept in their slots across it.
-    void cuadrado_frio(const s_cuadrado_frio &frio)
-    {
-        for (size_t desde : frio.saltos)
-            apunta(desde, getSize());
-        // Without a frame, one of its own: rdi and the registers, with the
-        // stack 16-byte aligned at the call.
-        const uint32_t propio = 8 * registros + 8;
-        if (!marco_propio_) {
-            push(rdi);
-            sub(rsp, propio);
-        }
-        const auto donde = [&](int r) {
-            return marco_propio_ ? hueco(frio.quien[r]) : qword[rsp + 8 * r];
-        };
-        for (int r = 0; r < registros; r++)
-            if (frio.quien[r] >= 0)
-                movsd(donde(r), Xmm(1 + r));
-        movapd(xmm0, registro(frio.entrada));
-        movsd(xmm1, en(frio.dos));
-        llama(direccion(fila(op_potencia).funcion2));
-        movapd(registro(frio.entrada), xmm0);
-        for (int r = 0; r < registros; r++)
-            if (frio.quien[r] >= 0)
-                movsd(Xmm(1 + r), donde(r));
-        if (!marco_propio_) {
-            add(rsp, propio);
-            pop(rdi);
-        }
-        jmp(static_cast<const void *>(getCode() + frio.vuelta), T_NEAR);
-    }
+    // The value in xmm14 becomes register d's.
+    void desde_xmm14(int d) { movapd(escribe(d), xmm14); }
+
+    s_operando primero(const s_instruccion &i) const { return {i.k1, i.a, i.valor}; }
+    s_operando segundo(const s_instruccion &i) const { return {i.k2, i.b, i.valor}; }
 };
+
+// The predicates of cmpsd that C's comparisons use.
+constexpr uint8_t cmp_igual = 0, cmp_menor = 1, cmp_menor_igual = 2, cmp_distinto = 4;
+
+void s_generador::instruccion(int indice)
+{
+    const s_instruccion &i = p_->codigo[indice];
+    switch (fila(i.op).nativo) {
+    case nativo_suma:
+        return binaria(i, &CodeGenerator::addsd, true);
+    case nativo_resta:
+        return binaria(i, &CodeGenerator::subsd, false);
+    case nativo_producto:
+        return binaria(i, &CodeGenerator::mulsd, true);
+    case nativo_cociente:
+        return cociente(i);
+    case nativo_menor:
+        return compara(i, cmp_menor, false);
+    case nativo_menor_igual:
+        return compara(i, cmp_menor_igual, false);
+    case nativo_mayor: // q < p
+        return compara(i, cmp_menor, true);
+    case nativo_mayor_igual:
+        return compara(i, cmp_menor_igual, true);
+    case nativo_igual:
+        return compara(i, cmp_igual, false);
+    case nativo_distinto:
+        return compara(i, cmp_distinto, false);
+    case nativo_y:
+    case nativo_o:
+        return logica(i, fila(i.op).nativo == nativo_y);
+    case nativo_raiz:
+    case nativo_absoluto:
+    case nativo_signo:
+    case nativo_no:
+        return unaria(i);
+    case nativo_llama1:
+    case nativo_llama2:
+        return funcion(indice, i);
+    case nativo_cuadrado:
+        return cuadrado(i);
+    case nativo_si:
+        return si(indice, i);
+    case nativo_rama:
+        return rama(indice, i);
+    case nativo_fin_si:
+        return fin_si(i);
+    case nativo_llamada:
+        return llamada(i);
+    case nativo_ninguno: // mide refuses the program
+        termina();
+    }
+}
+
+// Whether operand o is register k's value, in its xmm.
+bool s_generador::en_su_xmm(const s_operando &o) const
+{
+    return o.clase == hoja_registro && estado_[o.indice].en_xmm;
+}
+
+// The xmm of register d, ready to take d's value once p is read into it:
+// its former register, if still to be read, goes to its slot first. The
+// dying operands must be marked dead before.
+Xmm s_generador::destino_con(int d, const s_operando &p)
+{
+    const Xmm x = xmm_de(d);
+    Address a = ptr[rax];
+    Xmm y = xmm0;
+    const Operand &fuente = donde(p, a, y); // where it is before x may change hands
+    const int antes = ocupa_[x.getIdx() - 1];
+    if (antes >= 0 && antes != d) {
+        guarda(antes); // a store: x keeps its value
+        estado_[antes].en_xmm = false;
+    }
+    ocupa_[x.getIdx() - 1] = d;
+    estado_[d] = {true, false, true};
+    if (!fuente.isXMM())
+        movsd(x, a);
+    else if (fuente.getIdx() != x.getIdx())
+        movapd(x, y);
+    return x;
+}
+
+// p op q into d, in d's xmm: in place where p is d and there already, else
+// p is read into it first, unless q sits in that xmm. An operation that
+// commutes takes a number that is no NaN as its second operand, where the
+// swap changes no bit.
+void s_generador::binaria(const s_instruccion &i, f_instruccion op, bool conmuta)
+{
+    s_operando p = primero(i), q = segundo(i);
+    if (conmuta && p.clase == hoja_valor && !std::isnan(p.valor))
+        std::swap(p, q);
+    const Xmm x = xmm_de(i.destino);
+    if (p.clase == hoja_registro && p.indice == i.destino && en_su_xmm(p)) {
+        opera(op, x, q);
+        mueren(i);
+        estado_[i.destino] = {true, false, true};
+        return;
+    }
+    if (!(en_su_xmm(q) && xmm_de(q.indice).getIdx() == x.getIdx())) {
+        Address a = ptr[rax];
+        Xmm y = xmm0;
+        const Operand &fuente_q = donde(q, a, y);
+        mueren(i);
+        (this->*op)(destino_con(i.destino, p), fuente_q);
+        return;
+    }
+    lee_en(xmm14, p);
+    opera(op, xmm14, q);
+    mueren(i);
+    desde_xmm14(i.destino);
+}
+
+// A division by a power of two whose reciprocal is a double becomes a
+// multiplication by that reciprocal: x/q and x*(1/q) are then the same real
+// number, so they round alike, for every x, NaN and infinities included. A
+// multiplication is several times quicker than a division.
+void s_generador::cociente(const s_instruccion &i)
+{
+    int exponente = 0;
+    const double m = std::frexp(i.valor, &exponente); // q = m * 2^exponente
+    if (i.k2 == hoja_valor && std::fabs(m) == 0.5 && exponente >= -1021 && exponente <= 1023) {
+        s_instruccion por = i;
+        por.valor = 1.0 / i.valor;
+        return binaria(por, &CodeGenerator::mulsd, false);
+    }
+    binaria(i, &CodeGenerator::divsd, false);
+}
+
+// C's comparisons: 1 or 0. invertida: q predicate p, as p > q is q < p.
+void s_generador::compara(const s_instruccion &i, uint8_t predicado, bool invertida)
+{
+    lee_en(xmm14, invertida ? segundo(i) : primero(i));
+    Address a = ptr[rax];
+    Xmm x = xmm0;
+    cmpsd(xmm14, donde(invertida ? primero(i) : segundo(i), a, x), predicado);
+    andpd(xmm14, en(uno_));
+    mueren(i);
+    desde_xmm14(i.destino);
+}
+
+// "&&" and "||" whose second operand needs no code: 1 or 0.
+void s_generador::logica(const s_instruccion &i, bool y)
+{
+    lee_en(xmm13, primero(i));
+    lee_en(xmm14, segundo(i));
+    xorpd(xmm0, xmm0);
+    cmpneqsd(xmm13, xmm0);
+    cmpneqsd(xmm14, xmm0);
+    if (y)
+        andpd(xmm14, xmm13);
+    else
+        orpd(xmm14, xmm13);
+    andpd(xmm14, en(uno_));
+    mueren(i);
+    desde_xmm14(i.destino);
+}
+
+// sqrt, fabs, a sign or "!".
+void s_generador::unaria(const s_instruccion &i)
+{
+    const e_nativo n = fila(i.op).nativo;
+    if (n == nativo_raiz) {
+        Address a = ptr[rax];
+        Xmm x = xmm0;
+        sqrtsd(xmm14, donde(segundo(i), a, x));
+    } else {
+        lee_en(xmm14, segundo(i));
+    }
+    if (n == nativo_absoluto) {
+        andpd(xmm14, en(abs_));
+    } else if (n == nativo_signo) {
+        xorpd(xmm14, en(signo_));
+    } else if (n == nativo_no) { // q == 0
+        xorpd(xmm0, xmm0);
+        cmpeqsd(xmm14, xmm0);
+        andpd(xmm14, en(uno_));
+    }
+    mueren(i);
+    desde_xmm14(i.destino);
+}
+
+// A C function of one or two arguments, in xmm0 and xmm1. As the program's
+// last instruction, whose value is the formula's, a jump once the frame is
+// undone: the function returns to the caller, with the same value.
+void s_generador::funcion(int indice, const s_instruccion &i)
+{
+    const bool dos = fila(i.op).nativo == nativo_llama2;
+    const void *f = dos ? direccion(fila(i.op).funcion2) : direccion(fila(i.op).funcion);
+    const s_operando &r = p_->resultado;
+    const bool en_cola = indice == p_->cuantas - 1 && r.clase == hoja_registro &&
+                         r.indice == i.destino && n_pendientes_ == 0;
+    // The registers still to be read go to their slots before the
+    // arguments take xmm0 and xmm1, which may hold one of them.
+    mueren(i);
+    if (!en_cola)
+        antes_de_llamar();
+    if (dos) {
+        lee_en(xmm0, primero(i));
+        lee_en(xmm1, segundo(i));
+    } else {
+        lee_en(xmm0, segundo(i));
+    }
+    if (en_cola) {
+        sal();
+        mov(rax, reinterpret_cast<uint64_t>(f));
+        jmp(rax);
+        en_cola_ = true;
+        return;
+    }
+    llama(f);
+    despues_de_llamar();
+    movapd(escribe(i.destino), xmm0);
+}
+
+// si: every register still to be read goes to its slot, so that both
+// branches start from the slots; then a jump to the second branch where
+// the condition is zero (not NaN).
+void s_generador::si(int indice, const s_instruccion &i)
+{
+    lee_en(xmm13, primero(i));
+    mueren(i);
+    antes_de_llamar();
+    xorpd(xmm0, xmm0);
+    ucomisd(xmm13, xmm0);
+    // ZF set and PF clear: equal. Over the jump when unordered.
+    jp(aqui());
+    const size_t sobre = getSize();
+    const size_t cero = salto([&] { je(aqui()); });
+    apunta(sobre, getSize());
+    espera(indice + i.salto, cero, -1);
+}
+
+// rama: the first branch's value in its register, then past fin_si.
+void s_generador::rama(int indice, const s_instruccion &i)
+{
+    lee_en(xmm14, segundo(i));
+    mueren(i);
+    desde_xmm14(i.destino);
+    const size_t fin = salto([&] { jmp(aqui(), T_NEAR); });
+    espera(indice + i.salto, fin, i.destino);
+}
+
+void s_generador::fin_si(const s_instruccion &i)
+{
+    lee_en(xmm14, segundo(i));
+    mueren(i);
+    desde_xmm14(i.destino);
+}
+
+// The caller's function: its arguments, evaluated already, in an array in
+// the frame, which it receives with its data, through llama_protegida.
+void s_generador::llamada(const s_instruccion &i)
+{
+    const s_llamada &l = *i.llamada;
+    for (int k = 0; k < l.aridad; k++) {
+        lee_en(xmm14, l.argumentos[k]);
+        movsd(qword[rsp + argumentos_ + 8 * k], xmm14);
+    }
+    for (int k = 0; k < l.aridad; k++)
+        if ((l.muere >> k & 1) && l.argumentos[k].clase == hoja_registro)
+            estado_[l.argumentos[k].indice].vivo = false;
+    antes_de_llamar();
+    mov(rdi, reinterpret_cast<uint64_t>(&l));
+    lea(rsi, qword[rsp + argumentos_]);
+    llama(direccion(llama_protegida));
+    despues_de_llamar();
+    movapd(escribe(i.destino), xmm0);
+}
+
+// The exact b*b - p into error: one fused multiply-add where the processor
+// has it, as the interpreter's block of squares does, else Dekker's product
+// as error_de_cuadrado() computes it. Both are exact in the range the check
+// accepts, so both give the same error there.
+void s_generador::error_de_cuadrado(const Xmm &b, const Xmm &p, const Xmm &error)
+{
+    if (con_fma_) {
+        movapd(error, p);
+        vfmsub231sd(error, b, b);
+        return;
+    }
+    const Xmm c = xmm13, t = xmm14;
+    movsd(c, en(k27_));
+    mulsd(c, b); // c = 0x1.0000002p27 * b
+    movapd(t, c);
+    subsd(t, b);
+    subsd(c, t); // alto = c - (c - b)
+    movapd(t, b);
+    subsd(t, c); // bajo = b - alto
+    movapd(error, c);
+    mulsd(error, c);
+    subsd(error, p); // alto*alto - p
+    mulsd(c, en(dos_));
+    mulsd(c, t);
+    addsd(error, c); // + 2*alto*bajo
+    mulsd(t, t);
+    addsd(error, t); // + bajo*bajo
+}
+
+// pow(b, dos) as cuadrado() computes it: b*b where cuadrado_seguro()
+// passes it, else a call of pow out of line.
+void s_generador::cuadrado(const s_instruccion &i)
+{
+    mueren(i);
+    const Xmm r = destino_con(i.destino, segundo(i)), p = xmm12, error = xmm0;
+    movapd(p, r);
+    mulsd(p, r); // p = b*b
+    error_de_cuadrado(r, p, error);
+    s_cuadrado_frio frio{};
+    int n_saltos = 0;
+    // p >= cuadrado_minimo, false for NaN; p < cuadrado_maximo.
+    ucomisd(p, en(minimo_));
+    frio.saltos[n_saltos++] = salto([&] { jb(aqui()); });
+    ucomisd(p, en(maximo_));
+    frio.saltos[n_saltos++] = salto([&] { jae(aqui()); });
+    // p + cuadrado_factor * e == p
+    mulsd(error, en(factor_));
+    addsd(error, p);
+    ucomisd(error, p);
+    frio.saltos[n_saltos++] = salto([&] { jne(aqui()); });
+    frio.saltos[n_saltos++] = salto([&] { jp(aqui()); });
+    movapd(r, p);
+    frio.registro = i.destino;
+    frio.quien.fill(-1);
+    for (int x = 0; x < xmms; x++)
+        if (ocupa_[x] >= 0 && ocupa_[x] != i.destino && estado_[ocupa_[x]].vivo)
+            frio.quien[x] = ocupa_[x];
+    frio.dos = constante(i.valor);
+    frio.vuelta = getSize();
+    if (n_frios_ < frios_al_final) {
+        frios_[n_frios_++] = frio;
+        return;
+    }
+    // Past those, the call stands here, jumped over.
+    const size_t sobre = salto([&] { jmp(aqui(), T_NEAR); });
+    cuadrado_frio(frio);
+    apunta(sobre, getSize());
+}
+
+// The out-of-line call of pow for a square: the registers that sit in xmms
+// are kept in their slots across it.
+void s_generador::cuadrado_frio(const s_cuadrado_frio &frio)
+{
+    for (size_t desde : frio.saltos)
+        apunta(desde, getSize());
+    // Without a frame, one of its own: rdi and the xmms, with the stack
+    // 16-byte aligned at the call.
+    const uint32_t propio = 8 * xmms + 8;
+    if (!marco_propio_) {
+        push(rdi);
+        sub(rsp, propio);
+    }
+    const auto donde_va = [&](int x) {
+        return marco_propio_ ? hueco(frio.quien[x]) : qword[rsp + 8 * x];
+    };
+    for (int x = 0; x < xmms; x++)
+        if (frio.quien[x] >= 0)
+            movsd(donde_va(x), Xmm(1 + x));
+    const Xmm r = xmm_de(frio.registro);
+    movapd(xmm0, r);
+    movsd(xmm1, en(frio.dos));
+    llama(direccion(fila(op_potencia).funcion2));
+    movapd(r, xmm0);
+    for (int x = 0; x < xmms; x++)
+        if (frio.quien[x] >= 0)
+            movsd(Xmm(1 + x), donde_va(x));
+    if (!marco_propio_) {
+        add(rsp, propio);
+        pop(rdi);
+    }
+    jmp(static_cast<const void *>(getCode() + frio.vuelta), T_NEAR);
+}
 
 size_t pagina() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
 
@@ -818,15 +772,17 @@ struct s_cabecera {
 
 bool genera_disponible() { return true; }
 
-void *genera_nativo(const s_nodo *raiz)
+void *genera_nativo(const s_programa *p)
 {
-    s_medida medida;
-    int hondo = 0;
-    if (!mide(raiz, medida, hondo) || hondo > hondo_maximo)
+    bool marco = false;
+    if (!mide(p, marco))
         return nullptr;
-    const size_t constantes = 16 + 2 * medida.nodos; // masks and fixed ones, two per node
+    const size_t instrucciones = static_cast<size_t>(p->cuantas);
+    // Masks and fixed ones, at most eight per instruction (the arguments of
+    // a call), and the result.
+    const size_t constantes = 16 + 8 * instrucciones + 1;
     const size_t inicio_codigo = redondea(sizeof(s_cabecera) + 8 * constantes + 8, 16);
-    const size_t largo_codigo = 256 + static_cast<size_t>(medida.nodos) * bytes_por_nodo;
+    const size_t largo_codigo = 256 + instrucciones * bytes_por_instruccion;
     const size_t largo = redondea(inicio_codigo + largo_codigo, pagina());
     void *m = mmap(nullptr, largo, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED)
@@ -840,8 +796,8 @@ void *genera_nativo(const s_nodo *raiz)
         static std::mutex cerrojo;
         const std::lock_guard<std::mutex> con(cerrojo);
         static s_generador g;
-        g.genera(codigo, largo_codigo, reinterpret_cast<double *>(base + 16), hondo, medida.marco,
-                 raiz);
+        if (!g.genera(codigo, largo_codigo, reinterpret_cast<double *>(base + 16), p, marco))
+            throw Xbyak::Error(Xbyak::ERR_CODE_IS_TOO_BIG);
         usado = inicio_codigo + g.getSize();
     } catch (...) { // Xbyak::Error: no room after all; std::bad_alloc making it
         munmap(m, largo);

@@ -8,7 +8,7 @@
 #include "forma/deriva.h"
 
 #include "compila.h"
-#include "forma/nodo.h"
+#include "forma/programa.h"
 #include "forma/termino.h"
 #include "forma/texto.h"
 #include "termina.h"
@@ -163,7 +163,7 @@ struct s_derivacion {
     s_obra obra;
     int raiz = nulo;            // the formula's root
     int entrada = 0;            // the entry of the variable
-    const s_tabla *tabla;       // the formula's table
+    const s_resumen *resumen;   // what the formula keeps of its table
     std::vector<char> depende;  // whether the variable reaches the node
     std::vector<char> necesita; // whether the result needs its derivative
     std::vector<int> d;         // its derivative; nulo for 0
@@ -242,8 +242,8 @@ void marca_necesarias(s_derivacion &s)
 // A function that a rule brings, every spelling of which the table hides.
 void comprueba_visible(s_derivacion &s, e_operacion op)
 {
-    if (s.tabla != nullptr && grafia_visible(s.tabla, op) < 0) {
-        const int i = entrada_que_oculta(*s.tabla, op, 0);
+    if (s.resumen != nullptr && grafia_visible(s.resumen, op) < 0) {
+        const int i = entrada_que_oculta(*s.resumen, op, 0);
         s.errores.push_back({"Hidden Function", -1 - i});
     }
 }
@@ -348,36 +348,36 @@ void deriva_necesarias(s_derivacion &s)
 
 } // namespace
 
-long capacidad_de(long nodos, long expandidos)
-{
-    if (expandidos > std::max(limite_derivada, expansion_derivada * nodos))
-        return -1;
-    return std::max(nodos, expandidos);
-}
-
 namespace {
 
-// What the new formula keeps of the formula derived: its variables, the
-// entries it names and its table.
-void copia_nombres(s_formula *d, const s_formula *f)
+// What the new formula keeps of the formula derived f: its variables and
+// what it keeps of its table; and of f's entries, those its own nodes name
+// (all of f's where its tree is still to be made, usadas null).
+void copia_nombres(s_formula *d, const s_formula *f, const std::vector<char> *usadas)
 {
     d->variables = f != nullptr ? f->variables : 0;
     if (f == nullptr)
         return;
     if (f->nombres == nullptr) {
-        d->nombres->entradas.push_back({0, "x", FUNCTION_VARIABLE, 0.0, 0, 0, nullptr, nullptr});
-        d->nombres->tabla = tabla_clasica();
+        if (usadas == nullptr || (!usadas->empty() && (*usadas)[0]))
+            d->nombres->entradas.push_back(
+                {0, "x", FUNCTION_VARIABLE, 0.0, 0, 0, nullptr, nullptr});
+        d->nombres->resumen = resumen_clasico();
         return;
     }
-    d->nombres->entradas = f->nombres->entradas;
-    d->nombres->tabla = f->nombres->tabla;
+    for (const s_entrada &e : f->nombres->entradas)
+        if (usadas == nullptr || (static_cast<size_t>(e.indice) < usadas->size() &&
+                                  (*usadas)[static_cast<size_t>(e.indice)]))
+            d->nombres->entradas.push_back(e);
+    d->nombres->resumen = f->nombres->resumen;
 }
 
 // A formula whose check gives the reports errores, in the order of their
-// positions; its tree is the number 0, never evaluated.
+// positions; its tree is the number 0, never evaluated, and it names no
+// entry.
 s_formula *rechazada(const s_formula *f, std::vector<s_error> errores)
 {
-    s_formula *d = formula_crea(1, true);
+    s_formula *d = formula_crea(0, true);
     d->raiz.tipo = tipo_valor;
     std::sort(errores.begin(), errores.end(), [](const s_error &a, const s_error &b) {
         return a.posicion != b.posicion ? a.posicion < b.posicion
@@ -390,7 +390,8 @@ s_formula *rechazada(const s_formula *f, std::vector<s_error> errores)
                               }),
                   errores.end());
     d->nombres->errores = std::move(errores);
-    copia_nombres(d, f);
+    const std::vector<char> ninguna;
+    copia_nombres(d, f, &ninguna);
     return d;
 }
 
@@ -407,58 +408,29 @@ void copia_nodo(s_arbol &a, const s_termino &t, const std::vector<s_arbol *> &de
     a.hoja2 = t.hoja2 != nulo ? destino[t.hoja2] : nullptr;
 }
 
-// The nodes of o that the root raiz reaches, and how many: the tree's
-// nodes; counting each node at every use, the evaluation nodes and the
-// calls of the caller's functions and of if that preparing lays out,
-// saturated past what capacidad_de takes.
-struct s_cuenta {
-    std::vector<char> usado;
-    long nodos = 0, usos = 0, llamadas = 0;
-};
-
-s_cuenta cuenta(const s_obra &o, int raiz)
-{
-    s_cuenta c;
-    if (raiz < 0) // never: the root is a node, which g++ cannot tell
-        return c;
-    c.usado.assign(raiz + 1, false);
-    c.usado[raiz] = true;
-    for (int i = raiz; i >= 0; i--)
-        for (int h : {o.nodos[i].hoja1, o.nodos[i].hoja2})
-            if (c.usado[i] && h != nulo)
-                c.usado[h] = true;
-    std::vector<long> usos(raiz + 1, 0), llamadas(raiz + 1, 0);
-    const long tope = std::max(limite_derivada, expansion_derivada * (raiz + 1L)) + 1;
-    for (int i = 0; i <= raiz; i++) {
-        if (!c.usado[i])
-            continue;
-        const s_termino &t = o.nodos[i];
-        c.nodos++;
-        usos[i] = 1;
-        llamadas[i] = t.tipo == tipo_usuario ||
-                      (t.tipo == tipo_llamada &&
-                       fila(static_cast<e_operacion>(t.indice)).calculo == calculo_si);
-        for (int h : {t.hoja1, t.hoja2})
-            if (h != nulo) {
-                usos[i] = std::min(usos[i] + usos[h], tope);
-                llamadas[i] = std::min(llamadas[i] + llamadas[h], tope);
-            }
-    }
-    c.usos = usos[raiz];
-    c.llamadas = llamadas[raiz];
-    return c;
-}
-
-// The formula of the nodes of o that the root raiz reaches, in a block of
-// the room capacidad_de gives; nombrada: the formula derived.
+// The formula of the nodes of o that the root raiz reaches, each once, in a
+// block of just their number; nombrada: the formula derived. Its
+// evaluation form computes a node reached twice once (prepara.cpp).
 s_formula *construye(const s_obra &o, int raiz, const s_formula *nombrada)
 {
-    const s_cuenta c = cuenta(o, raiz);
-    const std::vector<char> &usado = c.usado;
-    const long capacidad = capacidad_de(c.nodos, c.usos);
-    if (capacidad < 0)
-        return rechazada(nombrada, {{"Too Large", 0}});
-    s_formula *f = formula_crea(static_cast<int>(capacidad), true);
+    if (raiz < 0) // never: the root is a node, which g++ cannot tell
+        return rechazada(nombrada, {});
+    std::vector<char> usado(raiz + 1, false), usadas;
+    usado[raiz] = true;
+    int nodos = 0;
+    for (int i = raiz; i >= 0; i--) {
+        if (!usado[i])
+            continue;
+        nodos++;
+        for (int h : {o.nodos[i].hoja1, o.nodos[i].hoja2})
+            if (h != nulo)
+                usado[h] = true;
+        if (const int e = o.nodos[i].entrada; e >= 0) {
+            usadas.resize(std::max(usadas.size(), static_cast<size_t>(e) + 1), false);
+            usadas[e] = true;
+        }
+    }
+    s_formula *f = formula_crea(nodos - 1, true);
     std::vector<s_arbol *> destino(raiz + 1, nullptr);
     destino[raiz] = &f->raiz;
     for (int i = 0; i < raiz; i++)
@@ -467,8 +439,7 @@ s_formula *construye(const s_obra &o, int raiz, const s_formula *nombrada)
     for (int i = 0; i <= raiz; i++)
         if (usado[i])
             copia_nodo(*destino[i], o.nodos[i], destino);
-    f->nombres->llamadas.resize(c.llamadas);
-    copia_nombres(f, nombrada);
+    copia_nombres(f, nombrada, &usadas);
     return f;
 }
 
@@ -478,15 +449,15 @@ s_formula *deriva(const s_formula *f, size_t entrada)
 {
     if (!aceptada(f))
         return rechazada(f, {{"Rejected Formula", 0}});
-    const s_tabla clasica = tabla_clasica();
-    const s_tabla &tabla = f->nombres != nullptr ? f->nombres->tabla : clasica;
+    const s_resumen clasica = resumen_clasico();
+    const s_resumen &tabla = f->nombres != nullptr ? f->nombres->resumen : clasica;
     if (!es_variable(tabla, entrada)) {
         const int posicion = entrada < INT_MAX ? -1 - static_cast<int>(entrada) : INT_MIN;
         return rechazada(f, {{"Not A Variable", posicion}});
     }
     s_derivacion s;
     s.entrada = static_cast<int>(entrada);
-    s.tabla = f->nombres != nullptr ? &f->nombres->tabla : nullptr;
+    s.resumen = f->nombres != nullptr ? &f->nombres->resumen : nullptr;
     s.obra.reserva(3 * static_cast<size_t>(f->usados)); // its nodes, and as many twice over
     s.raiz = importa(s.obra, f);
     marca_dependencias(s);

@@ -14,26 +14,14 @@ namespace funcion_interno {
 
 // The derivative of f (null: the empty formula) with respect to the entry
 // entrada of its table (of function_create's language: 0, x), as a new
-// formula of names with f's variables, entries and table; its tree built,
-// its evaluation form not yet. A fault is reported through the new
+// formula of names with f's variables and table, and those of f's entries
+// that it names; its tree built, its evaluation form not yet. A fault is reported through the new
 // formula's check (funcion(3)): "Rejected Formula" at 0 when f's check
 // rejects it, "Not A Variable" at -1-entrada when the entry is no variable,
 // "Not Differentiable" at each function that has no derivative the
 // variable reaches, "Hidden Function" at -1-i when entry i of the table
-// hides every spelling of a function the derivative needs, and "Too Large"
-// at 0 past the size an evaluation form may take (capacidad_de).
+// hides every spelling of a function the derivative needs.
 s_formula *deriva(const s_formula *f, size_t entrada);
-
-// The room that formula_crea makes for a derivative whose tree has nodos
-// nodes, some shared, and expandidos once each node is counted at every
-// use; -1 when that is more than a derivative may take. Preparing lays out
-// an evaluation node for every use of a node, so that a shared node takes
-// room for each: a derivative may take limite_derivada evaluation nodes,
-// or more where that is at most expansion_derivada per node of its tree.
-long capacidad_de(long nodos, long expandidos);
-
-constexpr long limite_derivada = 1L << 20; // 112 MB of nodes
-constexpr long expansion_derivada = 8;
 
 } // namespace funcion_interno
 

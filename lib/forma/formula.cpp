@@ -1,8 +1,7 @@
-// Node life: the block of a formula, which holds its tree and its
-// evaluation form.
+// Node life: the block of a formula, which holds its tree.
 #include "forma/formula.h"
 
-#include "forma/nodo.h"
+#include "forma/programa.h"
 #include "termina.h"
 
 #include <algorithm>
@@ -15,56 +14,20 @@ s_formula *formula_crea(int largo, bool con_nombres)
 {
     // One more node than tokens: the first token is copied into the root.
     const int capacidad = largo + 1;
-    const size_t tamano =
-        sizeof(s_formula) + (capacidad - 1) * sizeof(s_arbol) + capacidad * sizeof(s_nodo);
-    static_assert(sizeof(s_arbol) % alignof(s_nombres) == 0 &&
-                  sizeof(s_nodo) % alignof(s_nombres) == 0);
+    const size_t tamano = sizeof(s_formula) + (capacidad - 1) * sizeof(s_arbol);
+    static_assert(sizeof(s_arbol) % alignof(s_nombres) == 0);
     s_formula *f =
         static_cast<s_formula *>(std::malloc(tamano + (con_nombres ? sizeof(s_nombres) : 0)));
     if (f == nullptr)
         termina();
-    f->evalua = nullptr;
+    f->programa = nullptr;
+    f->llama = false;
     f->variables = 1;
     // What a formula of names keeps beside its tree goes at the block's end.
     f->nombres = con_nombres ? new (reinterpret_cast<char *>(f) + tamano) s_nombres{} : nullptr;
     f->capacidad = capacidad;
     f->usados = 0;
     arbol_crea(f); // the root, empty until the first token
-    return f;
-}
-
-void formula_vacia(s_formula *f)
-{
-    f->usados = 0;
-    f->nombres->errores.clear();
-    f->nombres->llamadas.clear();
-    f->nombres->entradas.clear();
-    arbol_crea(f);
-}
-
-s_formula *formula_copia(const s_formula *borrador)
-{
-    s_formula *f = formula_crea(borrador->usados - 1, true);
-    const s_arbol *de = otros_arboles(const_cast<s_formula *>(borrador));
-    s_arbol *a = otros_arboles(f);
-    // The same links, between the new block's nodes.
-    const auto enlace = [&](s_arbol *n) -> s_arbol * {
-        if (n == nullptr)
-            return nullptr;
-        return n == &borrador->raiz ? &f->raiz : a + (n - de);
-    };
-    const auto copia_nodo = [&](s_arbol &destino, const s_arbol &origen) {
-        destino = origen;
-        destino.hoja1 = enlace(origen.hoja1);
-        destino.hoja2 = enlace(origen.hoja2);
-    };
-    copia_nodo(f->raiz, borrador->raiz);
-    for (int i = 0; i < borrador->usados - 1; i++)
-        copia_nodo(a[i], de[i]);
-    f->usados = borrador->usados;
-    f->nombres->errores = borrador->nombres->errores;
-    f->nombres->entradas = borrador->nombres->entradas;
-    f->nombres->llamadas.resize(borrador->nombres->llamadas.size());
     return f;
 }
 
@@ -91,6 +54,7 @@ void arbol_destruye(s_arbol *raiz)
     s_formula *f = formula_de(raiz);
     if (f->nombres != nullptr)
         f->nombres->~s_nombres();
+    std::free(f->programa);
     std::free(f);
 }
 

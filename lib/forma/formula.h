@@ -1,11 +1,11 @@
 // A compiled formula as the library keeps it: one allocation holding the
-// tree the compiler builds and the check walks, then the evaluation form
-// that arbol_prepara derives from it. Inside the library only.
+// tree the compiler builds and the check walks, and the evaluation form
+// that arbol_prepara derives from it (programa.h). Inside the library only.
 #ifndef FORMULA_H
 #define FORMULA_H
 
 #include "forma/arbol.h"
-#include "forma/tabla.h"
+#include "forma/resumen.h"
 #include "funcion.h"
 
 #include <string>
@@ -13,8 +13,7 @@
 
 namespace funcion_interno {
 
-struct s_nodo;
-struct s_llamada;
+struct s_programa;
 
 // A report of the check: its message and the index of the character at fault.
 struct s_error {
@@ -38,9 +37,8 @@ struct s_entrada {
 // What a formula of function_create_names keeps beside its tree.
 struct s_nombres {
     std::vector<s_error> errores;    // found while compiling, in the order of the text
-    std::vector<s_llamada> llamadas; // one per call of a caller's function or of if
     std::vector<s_entrada> entradas; // those it names, by index
-    s_tabla tabla;                   // what it keeps of the rest of the table (tabla.h)
+    s_resumen resumen;               // what it keeps of the rest of the table (resumen.h)
 };
 
 // The entry of index indice that the formula names; null for none.
@@ -48,21 +46,24 @@ const s_entrada *entrada_de(const s_nombres &nombres, int indice);
 
 struct s_formula {
     s_arbol raiz;         // first, so that the handle, the root's address, is the block's
-    const s_nodo *evalua; // root of the evaluation form, the last of its nodes
+    s_programa *programa; // the evaluation form, an allocation of its own
     int variables;        // how many values an evaluation reads
     s_nombres *nombres;   // for a formula of function_create_names only
-    int capacidad;        // room for this many tree nodes and as many evaluation nodes
+    bool llama;           // whether its evaluation form calls the caller's functions
+    int capacidad;        // room for this many tree nodes
     int usados;           // tree nodes taken, the root first
     // Native code (nativo.h), read and written through std::atomic_ref:
     void *nativo;     // its entry point, null while the formula is interpreted
     long por_evaluar; // values left to evaluate interpreted; negative: never switches
 };
 
-// The tree's other nodes follow the header, the evaluation nodes follow them.
+// The tree's other nodes follow the header.
 inline s_arbol *otros_arboles(s_formula *f) { return reinterpret_cast<s_arbol *>(f + 1); }
-inline s_nodo *nodos_de(s_formula *f)
+
+// A tree node's place in its formula: the root 0, the others from 1 on.
+inline int indice_de(const s_formula *f, const s_arbol *a)
 {
-    return reinterpret_cast<s_nodo *>(otros_arboles(f) + (f->capacidad - 1));
+    return a == &f->raiz ? 0 : static_cast<int>(a - otros_arboles(const_cast<s_formula *>(f))) + 1;
 }
 inline s_formula *formula_de(const s_arbol *raiz)
 {
@@ -73,13 +74,6 @@ inline s_formula *formula_de(const s_arbol *raiz)
 // every token takes at least one character. con_nombres: with the s_nombres
 // of a formula of function_create_names.
 s_formula *formula_crea(int largo, bool con_nombres);
-
-// Empties a formula of function_create_names for another compile.
-void formula_vacia(s_formula *f);
-
-// A new formula of function_create_names with the tree of borrador, its
-// faults and room for its calls, and no more room than its tree takes.
-s_formula *formula_copia(const s_formula *borrador);
 
 } // namespace funcion_interno
 

@@ -16,6 +16,7 @@
 #ifndef OPERACIONES_H
 #define OPERACIONES_H
 
+#include "forma/aritmetica.h"
 #include "forma/cuadrado.h"
 
 #include <array>
@@ -28,21 +29,24 @@ namespace funcion_interno {
 using f_matematica = double (*)(double);
 using f_binaria = double (*)(double, double);
 
-// How the interpreter of one value evaluates it.
+// How the interpreters run it. if(c, a, b) is three instructions: si, at
+// the start of a's code, jumps to b's where c is 0; rama, at the end of a's,
+// takes a's value and jumps past fin_si; fin_si, at the end of b's, takes
+// b's value. "&&" and "||" whose second operand has code become the same.
 enum e_calculo : unsigned char {
     calculo_valor,   // from its operands' values, through funcion or funcion2
-    calculo_si,      // if(c, a, b): c, then only the branch it picks
+    calculo_si,      // jumps to the second branch where its operand is 0
+    calculo_rama,    // the first branch's value, and a jump past fin_si
+    calculo_fin_si,  // the second branch's value
     calculo_llamada, // a call of the caller's function
     calculo_mal,     // a malformed node: evaluating it ends the process
 };
 
-// How the block interpreter evaluates it.
+// How the block interpreter runs it, besides what calculo says.
 enum e_bloque : unsigned char {
     bloque_elementos, // element by element, in a loop the compiler vectorizes
     bloque_cuadrados, // the squares' own loops (cuadrados.cpp)
-    bloque_si,
-    bloque_llamada,
-    bloque_mal,
+    bloque_propio,    // a routine of its own, for its calculo
 };
 
 // Whether it evaluates its second operand only where the first does not
@@ -55,7 +59,6 @@ enum e_corte : unsigned char {
 
 // What the machine code generator emits for it.
 enum e_nativo : unsigned char {
-    nativo_operando, // the formula's only operand, a number or a variable
     nativo_suma,     // addsd
     nativo_resta,    // subsd
     nativo_producto, // mulsd
@@ -70,12 +73,14 @@ enum e_nativo : unsigned char {
     nativo_mayor_igual,
     nativo_igual,
     nativo_distinto,
-    nativo_y, // jumps over the second operand where the first decides
+    nativo_y, // on operands without code: cmpneqsd, andpd, orpd
     nativo_o,
     nativo_llama1,   // a call of funcion
     nativo_llama2,   // a call of funcion2
     nativo_cuadrado, // b*b, checked, and pow out of line
-    nativo_si,
+    nativo_si,       // the control of if(): jumps
+    nativo_rama,
+    nativo_fin_si,
     nativo_llamada,
     nativo_ninguno, // the generator leaves the formula interpreted
 };
@@ -127,7 +132,7 @@ constexpr double verdad(bool b) { return b ? 1.0 : 0.0; }
 namespace filas {
 
 // The derivative rules of the rows.
-constexpr s_derivada suma(const char *du, const char *dv = nullptr)
+constexpr s_derivada terminos(const char *du, const char *dv = nullptr)
 {
     return {derivada_suma, {du, dv}};
 }
@@ -218,32 +223,16 @@ constexpr s_operacion aritmetica(std::string_view clave, const char *simbolo, in
 // The table. Each row's comment says what it computes where that is not its
 // C function.
 inline constexpr s_operacion operaciones[] = {
-    // The whole formula is a number or a variable: the operand itself.
-    {.clave = "numero",
-     .aridad = 1,
-     .funcion = [](double q) { return q; },
-     .nativo = nativo_operando,
-     .derivada = filas::fuera},
-    {.clave = "variable",
-     .aridad = 1,
-     .funcion = [](double q) { return q; },
-     .nativo = nativo_operando,
-     .derivada = filas::fuera},
     // A malformed node, which only a formula with faults has.
-    {.clave = "mal", .calculo = calculo_mal, .bloque = bloque_mal, .derivada = filas::fuera},
-    filas::aritmetica(
-        "mas", "+", 5, 4, [](double p, double q) { return p + q; }, nativo_suma,
-        filas::suma("du", "dv")),
-    filas::aritmetica(
-        "menos", "-", 5, 4, [](double p, double q) { return p - q; }, nativo_resta,
-        filas::suma("du", "-dv")),
-    filas::aritmetica(
-        "por", "*", 6, 2, [](double p, double q) { return p * q; }, nativo_producto,
-        filas::suma("du*v", "u*dv")),
+    {.clave = "mal", .calculo = calculo_mal, .bloque = bloque_propio, .derivada = filas::fuera},
+    // The four operations, with the first operand's NaN where two meet
+    // (aritmetica.h).
+    filas::aritmetica("mas", "+", 5, 4, suma, nativo_suma, filas::terminos("du", "dv")),
+    filas::aritmetica("menos", "-", 5, 4, resta, nativo_resta, filas::terminos("du", "-dv")),
+    filas::aritmetica("por", "*", 6, 2, producto, nativo_producto, filas::terminos("du*v", "u*dv")),
     // (u/v)' = du/v - (u/v)*dv/v: no square of v to overflow.
-    filas::aritmetica(
-        "entre", "/", 6, 2, [](double p, double q) { return p / q; }, nativo_cociente,
-        filas::suma("du/v", "-f*dv/v")),
+    filas::aritmetica("entre", "/", 6, 2, cociente, nativo_cociente,
+                      filas::terminos("du/v", "-f*dv/v")),
     // The term of the base is v*u^(v-1)*du rather than f*v*du/u, which is
     // NaN where u is 0.
     {.clave = "potencia",
@@ -258,7 +247,7 @@ inline constexpr s_operacion operaciones[] = {
      .segundo_primero = true,
      .funcion2 = ::pow,
      .nativo = nativo_llama2,
-     .derivada = filas::suma("v*u^(v-1)*du", "f*log(u)*dv")},
+     .derivada = filas::terminos("v*u^(v-1)*du", "f*log(u)*dv")},
     // "^" with the exponent 2 as its first operand and the base as its
     // second: pow's bits without calling pow where it can (cuadrado.h).
     // Made while preparing, never read from a text.
@@ -277,37 +266,38 @@ inline constexpr s_operacion operaciones[] = {
      .pliega = true,
      .funcion = [](double q) { return -q; },
      .nativo = nativo_signo,
-     .derivada = filas::suma("-du")},
-    filas::clasica({"sqrt", "Sqrt", "SQRT"}, ::sqrt, filas::suma("du/(2*f)"), nativo_raiz),
+     .derivada = filas::terminos("-du")},
+    filas::clasica({"sqrt", "Sqrt", "SQRT"}, ::sqrt, filas::terminos("du/(2*f)"), nativo_raiz),
     // The sign of u: 0 at 0, where abs has no derivative, and at NaN.
-    filas::clasica({"abs", "Abs", "ABS"}, ::fabs, filas::suma("((u>0)-(u<0))*du"), nativo_absoluto),
-    filas::clasica({"log10", "Log10", "LOG10"}, ::log10, filas::suma("du/(u*log(10))")),
-    filas::clasica({"log", "Log", "LOG"}, ::log, filas::suma("du/u")),
-    filas::clasica({"exp", "Exp", "EXP"}, ::exp, filas::suma("f*du")),
+    filas::clasica({"abs", "Abs", "ABS"}, ::fabs, filas::terminos("((u>0)-(u<0))*du"),
+                   nativo_absoluto),
+    filas::clasica({"log10", "Log10", "LOG10"}, ::log10, filas::terminos("du/(u*log(10))")),
+    filas::clasica({"log", "Log", "LOG"}, ::log, filas::terminos("du/u")),
+    filas::clasica({"exp", "Exp", "EXP"}, ::exp, filas::terminos("f*du")),
     filas::clasica({"sinh", "SinH", "SINH", "senh", "SenH", "SENH"}, ::sinh,
-                   filas::suma("cosh(u)*du")),
-    filas::clasica({"cosh", "CosH", "COSH"}, ::cosh, filas::suma("sinh(u)*du")),
+                   filas::terminos("cosh(u)*du")),
+    filas::clasica({"cosh", "CosH", "COSH"}, ::cosh, filas::terminos("sinh(u)*du")),
     // 1/cosh(u)^2 rather than 1-f*f, which is 0 once tanh rounds to 1.
-    filas::clasica({"tanh", "TanH", "TANH"}, ::tanh, filas::suma("du/cosh(u)^2")),
-    filas::clasica({"sin", "Sin", "SIN", "sen", "Sen", "SEN"}, ::sin, filas::suma("cos(u)*du")),
-    filas::clasica({"cos", "Cos", "COS"}, ::cos, filas::suma("-sin(u)*du")),
-    filas::clasica({"tan", "Tan", "TAN"}, ::tan, filas::suma("(1+f*f)*du")),
+    filas::clasica({"tanh", "TanH", "TANH"}, ::tanh, filas::terminos("du/cosh(u)^2")),
+    filas::clasica({"sin", "Sin", "SIN", "sen", "Sen", "SEN"}, ::sin, filas::terminos("cos(u)*du")),
+    filas::clasica({"cos", "Cos", "COS"}, ::cos, filas::terminos("-sin(u)*du")),
+    filas::clasica({"tan", "Tan", "TAN"}, ::tan, filas::terminos("(1+f*f)*du")),
     // (1-u)*(1+u) rather than 1-u*u, which cancels near 1.
-    filas::funcion_c("asin", ::asin, filas::suma("du/sqrt((1-u)*(1+u))")),
-    filas::funcion_c("acos", ::acos, filas::suma("-du/sqrt((1-u)*(1+u))")),
-    filas::funcion_c("atan", ::atan, filas::suma("du/(1+u*u)")),
+    filas::funcion_c("asin", ::asin, filas::terminos("du/sqrt((1-u)*(1+u))")),
+    filas::funcion_c("acos", ::acos, filas::terminos("-du/sqrt((1-u)*(1+u))")),
+    filas::funcion_c("atan", ::atan, filas::terminos("du/(1+u*u)")),
     // hypot and two square roots: no square of u to overflow.
-    filas::funcion_c("asinh", ::asinh, filas::suma("du/hypot(u,1)")),
-    filas::funcion_c("acosh", ::acosh, filas::suma("du/(sqrt(u-1)*sqrt(u+1))")),
-    filas::funcion_c("atanh", ::atanh, filas::suma("du/((1-u)*(1+u))")),
-    filas::funcion_c("cbrt", ::cbrt, filas::suma("du/(3*f*f)")),
-    filas::funcion_c("log2", ::log2, filas::suma("du/(u*log(2))")),
-    filas::funcion_c("exp2", ::exp2, filas::suma("f*log(2)*du")),
-    filas::funcion_c("log1p", ::log1p, filas::suma("du/(1+u)")),
+    filas::funcion_c("asinh", ::asinh, filas::terminos("du/hypot(u,1)")),
+    filas::funcion_c("acosh", ::acosh, filas::terminos("du/(sqrt(u-1)*sqrt(u+1))")),
+    filas::funcion_c("atanh", ::atanh, filas::terminos("du/((1-u)*(1+u))")),
+    filas::funcion_c("cbrt", ::cbrt, filas::terminos("du/(3*f*f)")),
+    filas::funcion_c("log2", ::log2, filas::terminos("du/(u*log(2))")),
+    filas::funcion_c("exp2", ::exp2, filas::terminos("f*log(2)*du")),
+    filas::funcion_c("log1p", ::log1p, filas::terminos("du/(1+u)")),
     // exp(u) rather than f+1, which cancels where expm1 nears -1.
-    filas::funcion_c("expm1", ::expm1, filas::suma("exp(u)*du")),
-    filas::funcion_c("erf", ::erf, filas::suma("2/sqrt(pi)*exp(-(u*u))*du")),
-    filas::funcion_c("erfc", ::erfc, filas::suma("-2/sqrt(pi)*exp(-(u*u))*du")),
+    filas::funcion_c("expm1", ::expm1, filas::terminos("exp(u)*du")),
+    filas::funcion_c("erf", ::erf, filas::terminos("2/sqrt(pi)*exp(-(u*u))*du")),
+    filas::funcion_c("erfc", ::erfc, filas::terminos("-2/sqrt(pi)*exp(-(u*u))*du")),
     // Their derivatives need the digamma function, which the C library lacks.
     filas::funcion_c("tgamma", ::tgamma, filas::no_derivable),
     filas::funcion_c("lgamma", filas::lgamma_del_hilo, filas::no_derivable),
@@ -319,11 +309,11 @@ inline constexpr s_operacion operaciones[] = {
     filas::funcion_c("rint", ::rint, filas::cero),
     // hypot twice rather than u*u+v*v, which overflows.
     filas::funcion_c2("atan2", ::atan2,
-                      filas::suma("v/hypot(u,v)/hypot(u,v)*du", "-u/hypot(u,v)/hypot(u,v)*dv")),
+                      filas::terminos("v/hypot(u,v)/hypot(u,v)*du", "-u/hypot(u,v)/hypot(u,v)*dv")),
     // At (0, 0), where hypot has no derivative, 0, as abs gives at 0.
-    filas::funcion_c2("hypot", ::hypot, filas::suma("if(f,u/f,0)*du", "if(f,v/f,0)*dv")),
+    filas::funcion_c2("hypot", ::hypot, filas::terminos("if(f,u/f,0)*du", "if(f,v/f,0)*dv")),
     // fmod(u, v) = u - n*v for the integer n that (u-f)/v rounds to.
-    filas::funcion_c2("fmod", ::fmod, filas::suma("du", "round((f-u)/v)*dv")),
+    filas::funcion_c2("fmod", ::fmod, filas::terminos("du", "round((f-u)/v)*dv")),
     // The C library's fmin and fmax, whose choice between 0 and -0 the
     // compiler may not change. The derivative is that of the operand they
     // return: the other where one is NaN, the first where both are equal.
@@ -374,20 +364,30 @@ inline constexpr s_operacion operaciones[] = {
      .nativo = nativo_no,
      .derivada = filas::cero},
     // if(c, a, b): a where c is not 0 (NaN included), else b. A number c
-    // picks its branch while preparing. The derivative is that of the
-    // branch c picks.
+    // picks its branch while preparing. Its instructions take one operand
+    // each (e_calculo). The derivative is that of the branch c picks.
     {.clave = "si",
      .nombres = {"if"},
      .aridad = 3,
      .calculo = calculo_si,
-     .bloque = bloque_si,
+     .bloque = bloque_propio,
      .nativo = nativo_si,
      .derivada = filas::entera("if(u,dv,dw)")},
+    {.clave = "rama",
+     .calculo = calculo_rama,
+     .bloque = bloque_propio,
+     .nativo = nativo_rama,
+     .derivada = filas::fuera},
+    {.clave = "fin_si",
+     .calculo = calculo_fin_si,
+     .bloque = bloque_propio,
+     .nativo = nativo_fin_si,
+     .derivada = filas::fuera},
     // The caller's function, never folded.
     {.clave = "llamada",
      .aridad = -1,
      .calculo = calculo_llamada,
-     .bloque = bloque_llamada,
+     .bloque = bloque_propio,
      .nativo = nativo_llamada,
      .derivada = {derivada_llamada, {}}},
 };
@@ -410,13 +410,10 @@ consteval e_operacion op_de(std::string_view clave)
 }
 
 // Those the library's code treats in a way of its own.
-inline constexpr e_operacion op_mas = op_de("mas"), op_menos = op_de("menos"),
-                             op_por = op_de("por"), op_entre = op_de("entre"),
-                             op_numero = op_de("numero"), op_variable = op_de("variable"),
-                             op_mal = op_de("mal"), op_potencia = op_de("potencia"),
-                             op_cuadrado = op_de("cuadrado"), op_opuesto = op_de("opuesto"),
-                             op_no = op_de("no"), op_si = op_de("si"),
-                             op_llamada = op_de("llamada");
+inline constexpr e_operacion op_mal = op_de("mal"), op_potencia = op_de("potencia"),
+                             op_cuadrado = op_de("cuadrado"), op_distinto = op_de("distinto"),
+                             op_si = op_de("si"), op_rama = op_de("rama"),
+                             op_fin_si = op_de("fin_si"), op_llamada = op_de("llamada");
 
 // Whether op takes two operands, each of any kind.
 constexpr bool es_binaria(e_operacion op) { return fila(op).aridad == 2; }
@@ -430,13 +427,29 @@ constexpr f_matematica funcion_de(e_operacion op)
     return fila(op).aridad == 1 && fila(op).nombres[0] != nullptr ? fila(op).funcion : nullptr;
 }
 
-// The operator of code codigo taking aridad operands; op_mal for none.
+// The operator of code codigo taking aridad operands, looked up in one
+// step; op_mal for none.
+namespace filas {
+inline constexpr auto por_codigo = [] {
+    std::array<std::array<unsigned char, 2>, 256> t{};
+    for (auto &fila_de_codigo : t)
+        fila_de_codigo = {static_cast<unsigned char>(op_de("mal")),
+                          static_cast<unsigned char>(op_de("mal"))};
+    for (int i = 0; i < cuantas_operaciones; i++)
+        if (operaciones[i].codigo != 0 &&
+            (operaciones[i].aridad == 1 || operaciones[i].aridad == 2))
+            t[static_cast<unsigned char>(operaciones[i].codigo)][operaciones[i].aridad - 1] =
+                static_cast<unsigned char>(i);
+    return t;
+}();
+} // namespace filas
+
 constexpr e_operacion operacion_de_operador(char codigo, int aridad)
 {
-    for (int i = 0; i < cuantas_operaciones; i++)
-        if (operaciones[i].codigo == codigo && operaciones[i].aridad == aridad && codigo != 0)
-            return static_cast<e_operacion>(i);
-    return op_mal;
+    if (aridad != 1 && aridad != 2)
+        return op_mal;
+    return static_cast<e_operacion>(
+        filas::por_codigo[static_cast<unsigned char>(codigo)][aridad - 1]);
 }
 
 // The operation of a tree node of function_create's language that holds
@@ -490,11 +503,11 @@ consteval bool comprueba_fila(const s_operacion &o)
         throw "an operation of two operands computes nothing";
     if (o.calculo == calculo_valor && o.aridad != 1 && o.aridad != 2)
         throw "an operation computed from its operands takes one or two";
-    const bool nativo_propio =
-        o.nativo == nativo_si || o.nativo == nativo_llamada || o.nativo == nativo_ninguno;
+    const bool nativo_propio = o.nativo == nativo_si || o.nativo == nativo_rama ||
+                               o.nativo == nativo_fin_si || o.nativo == nativo_llamada ||
+                               o.nativo == nativo_ninguno;
     const bool calculo_propio = o.calculo != calculo_valor;
-    if (nativo_propio != calculo_propio ||
-        (o.bloque != bloque_elementos && o.bloque != bloque_cuadrados) != calculo_propio)
+    if (nativo_propio != calculo_propio || (o.bloque == bloque_propio) != calculo_propio)
         throw "an operation of its own needs routines of its own in every back end";
     if (o.nativo == nativo_llama1 && (o.aridad != 1 || o.funcion == nullptr))
         throw "the machine code calls a function of one argument that the row lacks";

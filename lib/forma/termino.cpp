@@ -2,7 +2,7 @@
 // that change no bit.
 #include "forma/termino.h"
 
-#include "forma/nodo.h"
+#include "forma/programa.h"
 
 #include <bit>
 #include <cmath>
@@ -10,6 +10,9 @@
 namespace funcion_interno {
 
 namespace {
+
+constexpr e_operacion op_mas = op_de("mas"), op_menos = op_de("menos"), op_por = op_de("por"),
+                      op_entre = op_de("entre"), op_opuesto = op_de("opuesto");
 
 // The fields, each spread by an odd multiplier, then mixed into every bit
 // (murmur3's finalizer), as the numbers the derivative makes often differ in

@@ -12,7 +12,7 @@
 // after it would join its operand.
 #include "forma/texto.h"
 
-#include "forma/nodo.h"
+#include "forma/programa.h"
 
 #include <charconv>
 #include <cmath>
@@ -67,7 +67,7 @@ struct s_lugar {
 };
 
 constexpr s_lugar abierto{1, true, 0};
-constexpr int prioridad_producto = fila(op_por).prioridad;
+constexpr int prioridad_producto = fila(op_de("por")).prioridad;
 constexpr int prioridad_potencia = fila(op_potencia).prioridad;
 
 // What is left to write: a text, or a node in its place.
@@ -120,7 +120,7 @@ std::string_view s_escritor::nombre_de_entrada(int entrada) const
 // The first spelling of op that no name of the table hides.
 std::string_view s_escritor::grafia(e_operacion op) const
 {
-    const int j = grafia_visible(f->nombres != nullptr ? &f->nombres->tabla : nullptr, op);
+    const int j = grafia_visible(f->nombres != nullptr ? &f->nombres->resumen : nullptr, op);
     return fila(op).nombres[j < 0 ? 0 : j];
 }
 
@@ -206,13 +206,8 @@ void s_escritor::nodo(const s_pendiente &p)
         lista.hoja1 = a.hoja2;
         return llamada(grafia(operacion_de(a.funcion)), &lista);
     }
-    case tipo_llamada: {
-        const auto op = static_cast<e_operacion>(a.indice);
-        // pow hidden by a name of the table is written as the "^" it computes.
-        if (op == op_potencia && grafia_visible(&f->nombres->tabla, op) < 0)
-            return binaria(op, a.hoja2->hoja1, a.hoja2->hoja2->hoja1, p.lugar);
-        return llamada(grafia(op), a.hoja2);
-    }
+    case tipo_llamada:
+        return llamada(grafia(static_cast<e_operacion>(a.indice)), a.hoja2);
     case tipo_usuario:
         return llamada(nombre_de_entrada(a.entrada), a.hoja2);
     default:
@@ -245,6 +240,8 @@ bool aceptada(const s_formula *f)
 
 size_t escribe_formula(const s_formula *f, char *buffer, size_t size)
 {
+    if (buffer == nullptr)
+        size = 0;
     size_t largo = 0;
     if (aceptada(f))
         largo = s_escritor(f, buffer, size).escribe();

@@ -15,8 +15,9 @@ namespace funcion_interno {
 bool aceptada(const s_formula *f);
 
 // Writes the text of f into buffer, at most size bytes with the terminator
-// when size is not 0; returns the whole text's length, as snprintf does. A
-// formula the check rejects, or a null one, is the empty text.
+// when size is not 0 and buffer not null; returns the whole text's length,
+// as snprintf does. A formula the check rejects, or a null one, is the
+// empty text.
 size_t escribe_formula(const s_formula *f, char *buffer, size_t size);
 
 } // namespace funcion_interno

@@ -211,12 +211,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--svg", "-", "2+*3"},
                     "",
                     "fxplot: " + bloque("Missing Second Operator", "2+*3", 1)},
-        FormulaMala{"Empty", {""}, "", "fxplot: " + bloque("Bad Tree", "", 0)},
+        // An empty text is named so, not reported as a tree the library cannot build.
+        FormulaMala{"Empty", {""}, "", "fxplot: empty formula\n"},
+        FormulaMala{"OnlyBlanks", {" \t "}, "", "fxplot: empty formula\n"},
+        FormulaMala{"EmptyAmongOthers",
+                    {"x", "", "2+*3"},
+                    "",
+                    "fxplot: empty formula (formula 2 of 3)\nfxplot: " +
+                        bloque("Missing Second Operator", "2+*3", 1)},
         FormulaMala{"FromStandardInput",
                     {"-"},
                     "2 + * 3\r\nx\n",
                     "fxplot: " + bloque("Missing Second Operator", "2 + * 3", 2)},
-        FormulaMala{"EmptyStandardInput", {"-"}, "", "fxplot: " + bloque("Bad Tree", "", 0)},
+        FormulaMala{"EmptyStandardInput", {"-"}, "", "fxplot: empty formula\n"},
         FormulaMala{"InTheOrderOfTheText",
                     {"sin(x, *3, x+)"},
                     "",
@@ -261,7 +268,8 @@ TEST(Program, RefusesAFormulaOverTheLibrarysLimit)
     }
     // The longest formula is drawn, from the command line as from standard
     // input, as the same line written short.
-    const std::vector<std::string> opciones{"--width", "40", "--height", "8"};
+    // A title stands for the legend, which would name each formula.
+    const std::vector<std::string> opciones{"--width", "40", "--height", "8", "--title", "t"};
     const auto con = [&](const std::string &formula) {
         std::vector<std::string> r = opciones;
         r.push_back(formula);
@@ -380,7 +388,29 @@ INSTANTIATE_TEST_SUITE_P(
             "--ymin wants a finite decimal number no larger than 1e300, not '  '"},
         Uso{"SvgEmptyName",
             {"--svg", "", "x"},
-            "--svg wants a file name, or '-' for standard output, not an empty text"},
+            "--svg wants a file name that ends in .svg, .png or .pdf, or '-' for SVG on standard "
+            "output, not ''"},
+        // The format comes from the name: one it does not name is refused,
+        // not written as SVG under that name.
+        Uso{"OutputUnknownExtension",
+            {"--output", "curves.txt", "x"},
+            "--output wants a file name that ends in .svg, .png or .pdf, or '-' for SVG on "
+            "standard output, not 'curves.txt'"},
+        Uso{"OutputNoExtension",
+            {"--output", "dir.png/curves", "x"},
+            "--output wants a file name that ends in .svg, .png or .pdf, or '-' for SVG on "
+            "standard output, not 'dir.png/curves'"},
+        Uso{"SvgOfAnotherFormat",
+            {"--svg", "curves.jpg", "x"},
+            "--svg wants a file name that ends in .svg, .png or .pdf, or '-' for SVG on standard "
+            "output, not 'curves.jpg'"},
+        Uso{"LogxWithoutPositiveX",
+            {"--logx", "--from", "-5", "--to", "-1", "x"},
+            "--logx needs x above 0, and the x range ends at -1"},
+        Uso{"LogyWithoutPositiveY",
+            {"--logy", "--ymax", "0", "x"},
+            "--logy needs y above 0, and --ymax is 0"},
+        Uso{"TitleWithoutText", {"x", "--title"}, "--title needs a value"},
         Uso{"ColorUnknown",
             {"--color=sometimes", "x"},
             "--color wants auto, always or never, not 'sometimes'"},
@@ -499,17 +529,43 @@ bool es_numero(const std::string &s)
     return !s.empty() && *fin == '\0';
 }
 
-// The lines that draw the y = 0 axis: a run of its glyph that is no border,
-// whose corners are the first thing on their line.
+// The picture cut at its frame: the lines above the top border (title,
+// legend, the y axis's label), the rows inside the frame, and the lines
+// under the bottom border (the x labels first).
+struct Partes {
+    std::vector<std::string> encima;
+    std::vector<std::string> filas;
+    std::vector<std::string> debajo;
+};
+
+bool es_borde(const std::string &linea)
+{
+    const std::string p = primera_palabra(linea);
+    return p.rfind("┌", 0) == 0 || p.rfind("└", 0) == 0 ||
+           (p.size() > 2 && p[0] == '+' && p.back() == '+');
+}
+
+Partes partes(const std::string &dibujo)
+{
+    Partes r;
+    int bordes = 0;
+    for (const std::string &l : lineas(dibujo)) {
+        if (bordes < 2 && es_borde(l)) {
+            bordes++;
+            continue;
+        }
+        (bordes == 0 ? r.encima : bordes == 1 ? r.filas : r.debajo).push_back(l);
+    }
+    return r;
+}
+
+// The rows that draw the y = 0 axis: a run of its glyph.
 std::vector<std::string> lineas_del_eje(const std::string &dibujo)
 {
     std::vector<std::string> r;
-    for (const std::string &l : lineas(dibujo)) {
-        const std::string p = primera_palabra(l);
-        const bool borde = p.rfind("┌", 0) == 0 || p.rfind("└", 0) == 0 || p.rfind("+", 0) == 0;
-        if (!borde && (l.find("───") != std::string::npos || l.find("---") != std::string::npos))
+    for (const std::string &l : partes(dibujo).filas)
+        if (l.find("───") != std::string::npos || l.find("---") != std::string::npos)
             r.push_back(l);
-    }
     return r;
 }
 
@@ -534,9 +590,9 @@ TEST(Labels, TheAxisOfZeroIsLabelledZero)
     }
 }
 
-// With the y range fixed, the rows' values are known: the frame's top border
-// is line 0, then filas rows each (ymax - ymin) / filas high. A label at an
-// end of the range may round outwards by a quarter of a row.
+// With the y range fixed, the rows' values are known: filas rows inside the
+// frame, each (ymax - ymin) / filas high. A label at an end of the range may
+// round outwards by a quarter of a row.
 TEST(Labels, EachNamesAValueOfItsRow)
 {
     struct Caso {
@@ -552,16 +608,16 @@ TEST(Labels, EachNamesAValueOfItsRow)
             std::snprintf(t, sizeof t, "%.17g", v);
             return std::string(t);
         };
-        const int alto = 12, filas = alto - 3;
+        const int alto = 12, filas = alto - 4; // less the legend, the borders, the x labels
         const Salida s = ejecuta({"--width", "40", "--height", std::to_string(alto), "--ymin",
                                   texto(k.ymin), "--ymax", texto(k.ymax), k.formula});
         ASSERT_EQ(s.estado, 0) << s.err;
-        const std::vector<std::string> l = lineas(s.out);
-        ASSERT_EQ(l.size(), static_cast<std::size_t>(alto));
+        const std::vector<std::string> l = partes(s.out).filas;
+        ASSERT_EQ(l.size(), static_cast<std::size_t>(filas));
         const double h = (k.ymax - k.ymin) / filas;
         int rotulos = 0;
         for (int r = 0; r < filas; r++) {
-            const std::string p = primera_palabra(l[static_cast<std::size_t>(r + 1)]);
+            const std::string p = primera_palabra(l[static_cast<std::size_t>(r)]);
             if (!es_numero(p))
                 continue;
             rotulos++;
@@ -596,13 +652,14 @@ TEST(Labels, TellTheEndsApart)
         argumentos.insert(argumentos.end(), k.argumentos.begin(), k.argumentos.end());
         const Salida s = ejecuta(argumentos);
         ASSERT_EQ(s.estado, 0) << s.err;
-        const std::vector<std::string> l = lineas(s.out);
-        const std::vector<std::string> x = palabras(l.back());
+        const Partes p = partes(s.out);
+        const std::vector<std::string> x = palabras(p.debajo.at(0));
         ASSERT_GE(x.size(), 2u) << s.out;
         EXPECT_EQ(x.front(), k.izquierda) << s.out;
         EXPECT_EQ(x.back(), k.derecha) << s.out;
         // y = x: the y labels at the top and the bottom differ too.
-        const std::string arriba = primera_palabra(l[1]), abajo = primera_palabra(l[l.size() - 3]);
+        const std::string arriba = primera_palabra(p.filas.front());
+        const std::string abajo = primera_palabra(p.filas.back());
         EXPECT_NE(arriba, abajo) << s.out;
     }
 }
@@ -636,12 +693,12 @@ TEST(AutomaticRange, ShowsContinuousGrowthWholeAndPolesByTheirBulk)
 {
     const Salida xx = ejecuta({"--width", "60", "--height", "15", "x^x"});
     ASSERT_EQ(xx.estado, 0);
-    const std::vector<std::string> l = lineas(xx.out);
-    EXPECT_GE(std::strtod(primera_palabra(l[1]).c_str(), nullptr), 1e10) << xx.out;
+    EXPECT_GE(std::strtod(primera_palabra(partes(xx.out).filas[0]).c_str(), nullptr), 1e10)
+        << xx.out;
     EXPECT_EQ(xx.out.find("↑"), std::string::npos) << xx.out;
     const Salida tan2 = ejecuta({"--width", "60", "--height", "15", "tan(x)^2"});
     ASSERT_EQ(tan2.estado, 0);
-    const double arriba = std::strtod(primera_palabra(lineas(tan2.out)[1]).c_str(), nullptr);
+    const double arriba = std::strtod(primera_palabra(partes(tan2.out).filas[0]).c_str(), nullptr);
     EXPECT_GT(arriba, 5) << tan2.out;
     EXPECT_LT(arriba, 50) << tan2.out;
     EXPECT_NE(tan2.out.find("↑"), std::string::npos) << tan2.out;
@@ -728,11 +785,12 @@ TEST(SeveralCurves, ShareOneRangeThatCoversThemAll)
 {
     const Salida s = ejecuta({"--width", "50", "--height", "12", "sin(x)", "10*cos(x)"});
     ASSERT_EQ(s.estado, 0) << s.err;
-    const std::vector<std::string> l = lineas(s.out);
-    ASSERT_EQ(l.size(), 12u);
-    EXPECT_EQ(palabras(l[0]), (std::vector<std::string>{"──", "sin(x)", "──", "10*cos(x)"}));
-    EXPECT_GE(std::strtod(primera_palabra(l[2]).c_str(), nullptr), 10) << s.out;
-    EXPECT_LE(std::strtod(primera_palabra(l[9]).c_str(), nullptr), -10) << s.out;
+    const Partes p = partes(s.out);
+    ASSERT_EQ(p.encima.size() + p.filas.size() + p.debajo.size() + 2, 12u);
+    EXPECT_EQ(palabras(p.encima.at(0)),
+              (std::vector<std::string>{"───", "sin(x)", "─*─", "10*cos(x)"}));
+    EXPECT_GE(std::strtod(primera_palabra(p.filas.front()).c_str(), nullptr), 10) << s.out;
+    EXPECT_LE(std::strtod(primera_palabra(p.filas.back()).c_str(), nullptr), -10) << s.out;
 }
 
 // The legend stays within the width, cutting formulas short.
@@ -747,10 +805,11 @@ TEST(SeveralCurves, LegendFitsTheWidth)
 }
 
 // The wider language, and constants given with --set: the same picture as
-// the formula with their values written in.
+// the formula with their values written in (under one title, which stands
+// for the legend that would name the formulas).
 TEST(Language, TakesNamesBlanksAndConstants)
 {
-    const std::vector<std::string> tamano{"--width", "50", "--height", "10"};
+    const std::vector<std::string> tamano{"--width", "50", "--height", "10", "--title", "f"};
     const auto dibujo = [&](std::vector<std::string> resto) {
         resto.insert(resto.begin(), tamano.begin(), tamano.end());
         const Salida s = ejecuta(resto);
@@ -773,6 +832,340 @@ TEST(Language, TakesNamesBlanksAndConstants)
     const Salida desconocido = ejecuta({"--set", "a=1", "b*x"});
     EXPECT_EQ(desconocido.estado, 255);
     EXPECT_EQ(desconocido.err, "fxplot: " + bloque("Unknown Name", "b*x", 0));
+}
+
+double numero(const std::string &s) { return std::strtod(s.c_str(), nullptr); }
+
+// The curves without poles are shown whole beside curves with poles, and so
+// are curves of huge finite values.
+TEST(AutomaticRange, NeverCutsACurveWithoutPoles)
+{
+    struct Caso {
+        std::vector<std::string> argumentos;
+        double arriba, abajo; // the top and bottom rows' labels reach them at least
+    };
+    const Caso casos[] = {
+        {{"tan(x)", "x^2"}, 100, 0},
+        {{"1/x", "x"}, 10, -10},
+        {{"1e300*x"}, 1e301, -1e301},
+        {{"--from", "-1", "--to", "1", "1e308*x"}, 1e308, -1e308},
+        {{"--from", "-1", "--to", "1", "1.7e308*x", "0-1.7e308*x"}, 1.7e308, -1.7e308},
+    };
+    for (const Caso &k : casos) {
+        std::vector<std::string> argumentos{"--width", "60", "--height", "16"};
+        argumentos.insert(argumentos.end(), k.argumentos.begin(), k.argumentos.end());
+        const Salida s = ejecuta(argumentos);
+        ASSERT_EQ(s.estado, 0) << s.err;
+        EXPECT_EQ(s.err, "") << k.argumentos.back();
+        const Partes p = partes(s.out);
+        EXPECT_GE(numero(primera_palabra(p.filas.front())), k.arriba) << s.out;
+        EXPECT_LE(numero(primera_palabra(p.filas.back())), k.abajo) << s.out;
+    }
+    // Where showing it whole would crush the curve with poles, the range
+    // cuts it, and says so.
+    const Salida cortada = ejecuta({"--width", "60", "--height", "16", "tan(x)", "1000*x"});
+    EXPECT_EQ(cortada.estado, 0);
+    EXPECT_EQ(cortada.err, "fxplot: the y range cuts 1000*x short, or the curves with poles "
+                           "would have under a twelfth of the height; --ymin and --ymax set it\n");
+    EXPECT_LT(numero(primera_palabra(partes(cortada.out).filas.front())), 1000);
+}
+
+// The braille cells of a picture's rows: for each, its row and its dots.
+struct Celda {
+    std::size_t fila;
+    unsigned puntos;
+};
+std::vector<Celda> celdas_braille(const std::vector<std::string> &filas)
+{
+    std::vector<Celda> r;
+    for (std::size_t f = 0; f < filas.size(); f++) {
+        const std::string &l = filas[f];
+        for (std::size_t i = 0; i + 2 < l.size(); i++) {
+            const auto b = [&](std::size_t k) { return static_cast<unsigned char>(l[i + k]); };
+            if (b(0) == 0xE2 && (b(1) & 0xFC) == 0xA0) // U+2800 to U+28FF
+                r.push_back({f, ((b(1) & 3u) << 6) | (b(2) & 0x3Fu)});
+        }
+    }
+    return r;
+}
+
+// A constant, up to rounding, takes one row of dots, even on a dot's border.
+TEST(Picture, DrawsAConstantInOneRowOfDots)
+{
+    for (const char *formula : {"sin(x)^2+cos(x)^2", "1e-14*x+1", "0.5"}) {
+        const Salida s = ejecuta({"--width", "40", "--height", "10", formula});
+        ASSERT_EQ(s.estado, 0);
+        std::vector<std::pair<std::size_t, unsigned>> filas_de_puntos;
+        for (const Celda &c : celdas_braille(partes(s.out).filas))
+            for (unsigned fila = 0; fila < 4; fila++) {
+                const unsigned bits[] = {0x09, 0x12, 0x24, 0xC0}; // both columns of each row
+                if (c.puntos & bits[fila])
+                    filas_de_puntos.push_back({c.fila, fila});
+            }
+        ASSERT_FALSE(filas_de_puntos.empty()) << formula;
+        std::sort(filas_de_puntos.begin(), filas_de_puntos.end());
+        EXPECT_EQ(filas_de_puntos.front(), filas_de_puntos.back()) << formula << "\n" << s.out;
+    }
+}
+
+// Without colour the curves are told apart by their marks: a sample of each
+// in the legend, each different, and each curve's mark in the picture,
+// in braille and in ASCII, whatever takes the colour away.
+TEST(Marks, TellTheCurvesApartWithoutColour)
+{
+    struct Caso {
+        const char *que;
+        std::vector<std::string> opciones;
+        Entorno entorno;
+        std::vector<std::string> muestras;
+    };
+    const std::vector<std::string> braille{"───", "─*─", "─o─", "─#─", "─@─", "─$─", "─%─", "─&─"};
+    const Entorno utf8{"C.UTF-8", nullptr};
+    const std::vector<std::string> ascii{"---", "-*-", "-o-", "-#-", "-@-", "-$-", "-%-", "-&-"};
+    const Caso casos[] = {
+        {"--color never", {"--color", "never"}, utf8, braille},
+        {"NO_COLOR", {}, Entorno{"C.UTF-8", "1"}, braille},
+        {"a file", {}, utf8, braille},
+        {"LC_ALL=C", {}, Entorno{"C", nullptr}, ascii},
+        {"--ascii", {"--ascii"}, utf8, ascii},
+    };
+    std::vector<std::string> formulas;
+    for (int k = 0; k < 8; k++)
+        formulas.push_back("x+" + std::to_string(3 * k - 10));
+    for (const Caso &c : casos) {
+        std::vector<std::string> argumentos{"--width", "100", "--height", "30"};
+        argumentos.insert(argumentos.end(), c.opciones.begin(), c.opciones.end());
+        argumentos.insert(argumentos.end(), formulas.begin(), formulas.end());
+        const Salida s = ejecuta(argumentos, "", nullptr, c.entorno);
+        ASSERT_EQ(s.estado, 0) << c.que;
+        EXPECT_FALSE(tiene_color(s.out)) << c.que;
+        const Partes p = partes(s.out);
+        std::vector<std::string> leyenda;
+        for (const std::string &l : p.encima)
+            for (const std::string &w : palabras(l))
+                leyenda.push_back(w);
+        std::vector<std::string> esperada;
+        for (std::size_t k = 0; k < formulas.size(); k++) {
+            esperada.push_back(c.muestras[k]);
+            esperada.push_back(formulas[k]);
+        }
+        EXPECT_EQ(leyenda, esperada) << c.que;
+        std::string filas;
+        for (const std::string &l : p.filas)
+            filas += l.substr(l.find_first_of("|│┤+") + 1) + "\n";
+        for (const char *marca : {"*", "o", "#", "@", "$", "%", "&"})
+            EXPECT_GE(std::count(filas.begin(), filas.end(), marca[0]), 5)
+                << c.que << ": " << marca << "\n"
+                << s.out;
+    }
+}
+
+// The mark of a curve sits on it: on a line of known slope, in the row and
+// the column where the line runs.
+TEST(Marks, StandOnTheirCurve)
+{
+    const Salida s = ejecuta({"--width", "70", "--height", "24", "--ascii", "--ymin", "-10",
+                              "--ymax", "10", "x*0", "x"});
+    ASSERT_EQ(s.estado, 0);
+    const Partes p = partes(s.out);
+    const int filas = static_cast<int>(p.filas.size());
+    int marcas = 0;
+    for (int r = 0; r < filas; r++) {
+        const std::string &l = p.filas[static_cast<std::size_t>(r)];
+        const std::size_t borde = l.find_first_of("|+", l.find_first_not_of(" -0123456789."));
+        for (std::size_t c = l.find('*', borde); c != std::string::npos; c = l.find('*', c + 1)) {
+            const int columna = static_cast<int>(c - borde - 1);
+            const double x =
+                -10 + (columna + 0.5) * 20.0 / static_cast<double>(l.size() - borde - 2);
+            const double y = 10 - (r + 0.5) * 20.0 / filas;
+            EXPECT_NEAR(x, y, 20.0 / filas) << s.out;
+            marcas++;
+        }
+    }
+    EXPECT_GE(marcas, 5) << s.out;
+}
+
+// The eighth colour shows on light and dark backgrounds alike.
+TEST(Color, TheEighthCurveIsBrightBlue)
+{
+    std::vector<std::string> argumentos{"--width", "100", "--height", "20", "--color=always"};
+    for (int k = 0; k < 8; k++)
+        argumentos.push_back("x+" + std::to_string(k));
+    const Salida s = ejecuta(argumentos);
+    const std::string leyenda = lineas(s.out).at(0);
+    for (const char *codigo : {"34", "31", "32", "35", "33", "36", "90", "94"})
+        EXPECT_NE(leyenda.find(std::string("\x1b[") + codigo + "m"), std::string::npos) << codigo;
+    EXPECT_EQ(s.out.find("\x1b[37m"), std::string::npos);
+}
+
+// The title, the legend, the axes' labels and the frame all count toward the
+// height; what leaves no row for the curves is refused, with the reason.
+TEST(Size, TextsCountTowardTheHeight)
+{
+    struct Caso {
+        std::vector<std::string> argumentos;
+        int lineas;        // of the picture, or 0 when refused
+        std::string error; // the refusal
+    };
+    const std::vector<std::string> ocho{"x", "x+1", "x+2", "x+3", "x+4", "x+5", "x+6", "x+7"};
+    const auto con = [](std::vector<std::string> a, const std::vector<std::string> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Caso casos[] = {
+        {con({"--width", "30", "--height", "8"}, ocho), 8, ""},
+        {con({"--width", "30", "--height", "5"}, ocho), 0,
+         "fxplot: --height 5 leaves no room for the curves after the legend (3 lines), the frame "
+         "and its x labels (3 lines)\n"},
+        {{"--width", "30", "--height", "5", "x"}, 5, ""},
+        {{"--width", "30", "--height", "5", "--title", "T", "x"}, 5, ""},
+        {{"--width", "30", "--height", "6", "--title", "T", "--xlabel", "s", "--ylabel", "m", "x"},
+         0,
+         "fxplot: --height 6 leaves no room for the curves after the title (1 line), the y "
+         "axis's label (1 line), the x axis's label (1 line), the frame and its x labels (3 "
+         "lines)\n"},
+        {{"--width", "30", "--height", "7", "--title", "T", "--xlabel", "s", "--ylabel", "m", "x"},
+         7,
+         ""},
+        {con({"--width", "40", "--height", "12", "--title", "T", "--xlabel", "s", "--ylabel", "m"},
+             ocho),
+         12, ""},
+        {{"--width", "30", "--height", "5", "--output", "-", "--title", "T", "--xlabel", "s", "x",
+          "x/2"},
+         0,
+         "fxplot: --height 5 leaves no room for the curves after the title, the "
+         "legend, the x axis's label, the x labels and the margins\n"},
+    };
+    for (const Caso &k : casos) {
+        const Salida s = ejecuta(k.argumentos);
+        EXPECT_EQ(s.err, k.error) << k.argumentos.back();
+        if (k.lineas == 0) {
+            EXPECT_EQ(s.estado, 2);
+            EXPECT_EQ(s.out, "");
+            continue;
+        }
+        EXPECT_EQ(s.estado, 0);
+        const std::vector<int> w = anchos(s.out);
+        EXPECT_EQ(static_cast<int>(w.size()), k.lineas) << s.out;
+        for (int n : w)
+            EXPECT_LE(n, 40) << s.out;
+    }
+}
+
+// A title and the axes' labels in their places: the title centred over the
+// frame, the y axis's label above the y labels, the x axis's label under
+// the x labels; each cut short, marked, when longer than the picture.
+TEST(Texts, TitleAndAxesLabelsInTheirPlaces)
+{
+    const Salida s = ejecuta({"--width", "40", "--height", "12", "--title", "Waves", "--xlabel",
+                              "time (s)", "--ylabel", "volts", "sin(x)", "cos(x)"});
+    ASSERT_EQ(s.estado, 0) << s.err;
+    const Partes p = partes(s.out);
+    ASSERT_EQ(p.encima.size(), 3u) << s.out;
+    EXPECT_EQ(p.encima[0], std::string(9 + 1 + (29 - 5) / 2, ' ') + "Waves");
+    EXPECT_EQ(palabras(p.encima[1]), (std::vector<std::string>{"───", "sin(x)", "─*─", "cos(x)"}));
+    EXPECT_EQ(p.encima[2], "volts");
+    ASSERT_EQ(p.debajo.size(), 2u) << s.out;
+    EXPECT_EQ(p.debajo[1], std::string(9 + 1 + (29 - 8) / 2, ' ') + "time (s)");
+    const std::string largo(60, 'a');
+    const Salida cortado = ejecuta({"--width", "40", "--height", "12", "--title", largo, "x"});
+    EXPECT_EQ(lineas(cortado.out).at(0), std::string(39, 'a') + "…");
+}
+
+// --logx and --logy: ticks at powers of ten, samples even in log x, what is
+// not above 0 left out with a note.
+TEST(LogAxes, TicksAtPowersOfTenAndNotes)
+{
+    const Salida s = ejecuta({"--width", "60", "--height", "14", "--logx", "--logy", "--from",
+                              "0.01", "--to", "100", "x^-2"});
+    ASSERT_EQ(s.estado, 0) << s.err;
+    EXPECT_EQ(s.err, "");
+    const Partes p = partes(s.out);
+    EXPECT_EQ(palabras(p.debajo[0]), (std::vector<std::string>{"0.01", "0.1", "1", "10", "100"}));
+    std::vector<std::string> y;
+    for (const std::string &l : p.filas)
+        if (es_numero(primera_palabra(l)))
+            y.push_back(primera_palabra(l));
+    EXPECT_EQ(y, (std::vector<std::string>{"10000", "100", "1", "0.01", "0.0001"}));
+    // x^-2 is a straight line from the top left to the bottom right corner.
+    const std::vector<Celda> celdas = celdas_braille(p.filas);
+    ASSERT_FALSE(celdas.empty());
+    EXPECT_EQ(celdas.front().fila, 0u);
+    EXPECT_EQ(celdas.back().fila, p.filas.size() - 1);
+    struct Nota {
+        std::vector<std::string> argumentos;
+        std::string err;
+    };
+    const Nota notas[] = {
+        {{"--logx", "log10(x)"},
+         "fxplot: --logx leaves out x not above 0: x runs from 0.01 to 10 (--from sets it)\n"},
+        {{"--logy", "sin(x)"},
+         "fxplot: --logy leaves out the values of sin(x) that are not above 0\n"},
+        {{"--logy", "--ymin", "-1", "exp(x)"},
+         "fxplot: --logy leaves out y not above 0: the low end of y is automatic\n"},
+    };
+    for (const Nota &n : notas) {
+        const Salida r = ejecuta(n.argumentos);
+        EXPECT_EQ(r.estado, 0);
+        EXPECT_EQ(r.err, n.err);
+    }
+    const Salida nada = ejecuta({"--logy", "0-exp(x)"});
+    EXPECT_EQ(nada.estado, 1);
+    EXPECT_EQ(nada.err, "fxplot: 0-exp(x) has no finite positive value for x from -10 to 10\n");
+}
+
+// exp(x) on a log y axis is a straight line: its rows fall evenly.
+TEST(LogAxes, ExpIsAStraightLine)
+{
+    const Salida s = ejecuta({"--width", "60", "--height", "14", "--ascii", "--logy", "exp(x)"});
+    ASSERT_EQ(s.estado, 0);
+    const Partes p = partes(s.out);
+    const int filas = static_cast<int>(p.filas.size());
+    for (int r = 0; r < filas; r++) {
+        const std::string &l = p.filas[static_cast<std::size_t>(r)];
+        const std::size_t borde = l.find_first_of("|+", l.find_first_not_of(" -0123456789.e"));
+        const std::size_t c = l.find_first_of("'.:", borde + 1);
+        if (c == std::string::npos)
+            continue;
+        const double hecha =
+            static_cast<double>(c - borde - 1) / static_cast<double>(l.size() - borde - 2);
+        const double esperada = 1 - (r + 0.5) / filas; // from the bottom left to the top right
+        EXPECT_NEAR(hecha, esperada, 1.5 / filas) << s.out;
+    }
+}
+
+// PNG and PDF from the name's extension, --svg included; a file that
+// cannot be written is reported.
+TEST(Program, WritesPngAndPdfByTheirNames)
+{
+    struct Caso {
+        std::vector<std::string> argumentos;
+        std::string ruta;
+        std::string comienzo;
+    };
+    const std::string dir = testing::TempDir();
+    const Caso casos[] = {
+        {{"--output", dir + "fxplot_test.png"}, dir + "fxplot_test.png", "\x89PNG\r\n\x1a\n"},
+        {{"--svg", dir + "fxplot_alias.PNG"}, dir + "fxplot_alias.PNG", "\x89PNG\r\n\x1a\n"},
+        {{"--output", dir + "fxplot_test.pdf"}, dir + "fxplot_test.pdf", "%PDF-"},
+        {{"--output", dir + "fxplot_test.svg"}, dir + "fxplot_test.svg", "<?xml"},
+    };
+    for (const Caso &c : casos) {
+        std::remove(c.ruta.c_str());
+        std::vector<std::string> argumentos = c.argumentos;
+        argumentos.push_back("sin(x)");
+        const Salida s = ejecuta(argumentos);
+        EXPECT_EQ(s.estado, 0) << s.err;
+        EXPECT_EQ(s.out, "");
+        EXPECT_EQ(lee_archivo(c.ruta).substr(0, c.comienzo.size()), c.comienzo) << c.ruta;
+        std::remove(c.ruta.c_str());
+    }
+    for (const char *ruta : {"/nonexistent/dir/out.png", "/nonexistent/dir/out.pdf"}) {
+        const Salida s = ejecuta({"--output", ruta, "x"});
+        EXPECT_EQ(s.estado, 1);
+        EXPECT_EQ(s.err,
+                  std::string("fxplot: cannot write ") + ruta + ": No such file or directory\n");
+    }
 }
 
 } // namespace

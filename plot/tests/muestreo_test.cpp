@@ -24,22 +24,25 @@ std::shared_ptr<void> compila(const char *texto)
     return std::shared_ptr<void>(f, function_destroy);
 }
 
-struct Curva {
+struct Piezas {
     Muestreo m;
     std::vector<Tramo> tramos;
 };
 
+// The formula on linear axes, its coordinates its values.
+Curva lineal(function_handle f) { return {f, {}, {}}; }
+
 // The pieces of the curve as a picture of so many columns would draw them,
 // with a visible leap of a hundredth of the height of y range -1..1.
-Curva curva(const char *texto, double desde, double hasta, int columnas = 50)
+Piezas curva(const char *texto, double desde, double hasta, int columnas = 50)
 {
     const auto f = compila(texto);
-    Muestreo m = muestrea(f.get(), desde, hasta, columnas);
-    std::vector<Tramo> t = tramos(f.get(), m, 0.02);
+    Muestreo m = muestrea(lineal(f.get()), desde, hasta, columnas);
+    std::vector<Tramo> t = tramos(lineal(f.get()), m, 0.02);
     return {std::move(m), std::move(t)};
 }
 
-double x_de_columna(const Curva &c, int columna)
+double x_de_columna(const Piezas &c, int columna)
 {
     return c.m.desde + (columna + 0.5) * (c.m.hasta - c.m.desde) / c.m.columnas;
 }
@@ -57,7 +60,7 @@ TEST(Sampling, TakesEvenlySpacedSamplesWithExactEnds)
 TEST(Sampling, EvaluatesEverySample)
 {
     const auto f = compila("x*x-1");
-    const Muestreo m = muestrea(f.get(), -2, 3, 4);
+    const Muestreo m = muestrea(lineal(f.get()), -2, 3, 4);
     const std::vector<double> x = valores_x(-2, 3, 4);
     ASSERT_EQ(m.y.size(), x.size());
     for (std::size_t i = 0; i < x.size(); i++)
@@ -73,7 +76,7 @@ TEST(Sampling, FastOscillationFillsEachColumn)
         double desde, hasta, cerca_de_cero; // columns with |x| below it are checked
     };
     for (const Caso &k : {Caso{"sin(100*x)", -10, 10, 10}, Caso{"sin(1/x)", -1, 1, 0.05}}) {
-        const Curva c = curva(k.formula, k.desde, k.hasta);
+        const Piezas c = curva(k.formula, k.desde, k.hasta);
         std::vector<double> menor(50, INFINITY), mayor(50, -INFINITY);
         for (const Tramo &t : c.tramos) {
             menor[t.columna] = std::min(menor[t.columna], t.menor);
@@ -90,7 +93,7 @@ TEST(Sampling, FastOscillationFillsEachColumn)
 
 TEST(Sampling, LeavesAGapWhereTheValueIsNotFinite)
 {
-    const Curva c = curva("log(x)", -10, 10);
+    const Piezas c = curva("log(x)", -10, 10);
     ASSERT_FALSE(c.tramos.empty());
     for (const Tramo &t : c.tramos) {
         EXPECT_GE(t.columna, 25) << "a piece of log(x) left of 0";
@@ -101,7 +104,7 @@ TEST(Sampling, LeavesAGapWhereTheValueIsNotFinite)
 
 // The largest step of a piece over y = 0: a piece that joins the branches
 // of a pole runs from far below to far above.
-double mayor_cruce(const Curva &c)
+double mayor_cruce(const Piezas &c)
 {
     double r = 0;
     for (const Tramo &t : c.tramos)
@@ -115,12 +118,12 @@ double mayor_cruce(const Curva &c)
 TEST(Sampling, DoesNotJoinTheBranchesOfAPoleOrAJump)
 {
     for (const char *formula : {"1/x", "tan(x)", "-1/(x-0.5)", "abs(x)/x"}) {
-        const Curva c = curva(formula, -1, 2);
+        const Piezas c = curva(formula, -1, 2);
         EXPECT_LT(mayor_cruce(c), 0.5) << formula;
     }
     // The breaks are where the poles are: each of the two branches of 1/x
     // reaches far from the axis.
-    const Curva c = curva("1/x", -1, 2);
+    const Piezas c = curva("1/x", -1, 2);
     double menor = 0, mayor = 0;
     for (const Tramo &t : c.tramos) {
         menor = std::min(menor, t.menor);
@@ -134,7 +137,7 @@ TEST(Sampling, JoinsASteepButContinuousRise)
 {
     // The first two rise from -1 to 1 within far less than one sample spacing.
     for (const char *formula : {"tanh(20000*x)", "x/sqrt(x*x+1e-12)", "tanh(200*x)"}) {
-        const Curva c = curva(formula, -1, 2);
+        const Piezas c = curva(formula, -1, 2);
         EXPECT_GT(mayor_cruce(c), 0.9) << formula;
     }
 }
@@ -142,7 +145,7 @@ TEST(Sampling, JoinsASteepButContinuousRise)
 TEST(Sampling, ShowsALoneFiniteValue)
 {
     // sqrt(-x*x) is finite at x = 0 only, which is a sample here.
-    const Curva c = curva("sqrt(-x*x)", -1, 1, 3);
+    const Piezas c = curva("sqrt(-x*x)", -1, 1, 3);
     ASSERT_EQ(c.tramos.size(), 1u);
     EXPECT_EQ(c.tramos[0].desde, c.tramos[0].hasta);
     EXPECT_EQ(c.tramos[0].mayor, 0);
@@ -150,7 +153,7 @@ TEST(Sampling, ShowsALoneFiniteValue)
 
 TEST(Sampling, PiecesFollowTheSamplesInOrder)
 {
-    const Curva c = curva("sin(x)*x", -10, 10, 7);
+    const Piezas c = curva("sin(x)*x", -10, 10, 7);
     ASSERT_EQ(c.tramos.size(), 7u); // one per column: the curve is smooth
     for (std::size_t k = 0; k < c.tramos.size(); k++) {
         const Tramo &t = c.tramos[k];
@@ -168,7 +171,7 @@ TEST(Sampling, PiecesFollowTheSamplesInOrder)
 
 // The links, sample i to i + 1 between two finite samples, that no piece
 // joins: the breaks of the curve.
-std::vector<std::size_t> cortes(const Curva &c)
+std::vector<std::size_t> cortes(const Piezas &c)
 {
     std::vector<char> unido(c.m.y.size(), 0);
     for (const Tramo &t : c.tramos)
@@ -207,7 +210,7 @@ TEST(Sampling, BreaksAtLeapsOnlyAsATableOfKnownCurvesSays)
         {"sin(x)", -10, 10, {}},
     };
     for (const Caso &k : casos) {
-        const Curva c = curva(k.formula, k.desde, k.hasta);
+        const Piezas c = curva(k.formula, k.desde, k.hasta);
         const std::size_t n = c.m.y.size() - 1;
         std::vector<std::size_t> esperados;
         for (double x : k.saltos)
@@ -220,7 +223,7 @@ TEST(Sampling, BreaksAtLeapsOnlyAsATableOfKnownCurvesSays)
 TEST(Sampling, PiecesSpanTheirSamplesExactly)
 {
     for (const char *formula : {"1/(x-0.3)", "tan(x)", "sin(100*x)", "abs(x)/x"}) {
-        const Curva c = curva(formula, -1, 2, 7);
+        const Piezas c = curva(formula, -1, 2, 7);
         for (const Tramo &t : c.tramos) {
             const auto c0 = static_cast<std::size_t>(t.columna) * muestras_por_columna;
             EXPECT_GE(t.desde, c0);
@@ -235,6 +238,47 @@ TEST(Sampling, PiecesSpanTheirSamplesExactly)
             }
             EXPECT_EQ(t.menor, menor) << formula;
             EXPECT_EQ(t.mayor, mayor) << formula;
+        }
+    }
+}
+
+// A curve whose values all lie within one dot is drawn flat at their
+// middle, one row of dots, even where a constant lies on a dot's border;
+// one that spans more than a dot keeps its shape.
+TEST(Sampling, DrawsACurveWithinOneDotFlat)
+{
+    struct Caso {
+        const char *formula;
+        double visible; // one dot
+        bool plana;
+    };
+    const Caso casos[] = {
+        {"sin(x)^2+cos(x)^2", 1.0 / 28, true},
+        {"1e-14*x+1", 1.0 / 28, true},
+        {"x*0+2.5", 1.0 / 28, true},
+        {"x/1000", 1.0 / 28, true}, // from -0.01 to 0.01: under one dot of 1/28
+        {"x/100", 1.0 / 28, false},
+        {"1e-10*x+1", 1e-12, false},
+    };
+    for (const Caso &k : casos) {
+        const auto f = compila(k.formula);
+        const Muestreo m = muestrea(lineal(f.get()), -10, 10, 20);
+        const std::vector<Tramo> t = tramos(lineal(f.get()), m, k.visible);
+        double menor = INFINITY, mayor = -INFINITY, extremos = -INFINITY, bajo = INFINITY;
+        for (const Tramo &p : t) {
+            menor = std::min({menor, p.menor, p.primero, p.ultimo});
+            mayor = std::max({mayor, p.mayor, p.primero, p.ultimo});
+        }
+        for (double y : m.y) {
+            bajo = std::min(bajo, y);
+            extremos = std::max(extremos, y);
+        }
+        if (k.plana) {
+            EXPECT_EQ(menor, mayor) << k.formula;
+            EXPECT_EQ(menor, bajo / 2 + extremos / 2) << k.formula;
+        } else {
+            EXPECT_EQ(menor, bajo) << k.formula;
+            EXPECT_EQ(mayor, extremos) << k.formula;
         }
     }
 }
@@ -272,8 +316,8 @@ TEST(Poles, AsATableOfKnownCurvesSays)
     };
     for (const Caso &k : casos) {
         const auto f = compila(k.formula);
-        const Muestreo m = muestrea(f.get(), k.desde, k.hasta, 50);
-        const Polos p = polos(f.get(), m);
+        const Muestreo m = muestrea(lineal(f.get()), k.desde, k.hasta, 50);
+        const Polos p = polos(lineal(f.get()), m);
         EXPECT_EQ(p.arriba, k.arriba) << k.formula;
         EXPECT_EQ(p.abajo, k.abajo) << k.formula;
     }

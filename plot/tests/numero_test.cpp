@@ -66,6 +66,7 @@ TEST(Numbers, LabelsTellNeighboursApart)
         EXPECT_EQ(etiquetas(c.valores, c.dentro), c.textos) << c.textos[0];
 }
 
+// One minus sign in a picture's labels, U+2212, plain or with a power of ten.
 TEST(Numbers, SvgLabelsArePlainOrPowersOfTen)
 {
     struct Caso {
@@ -74,7 +75,9 @@ TEST(Numbers, SvgLabelsArePlainOrPowersOfTen)
     };
     const Caso casos[] = {
         {{0, 200, 400, 600, 800, 1000}, {"0", "200", "400", "600", "800", "1000"}},
-        {{-10, -5, 0, 5, 10}, {"-10", "-5", "0", "5", "10"}},
+        {{-10, -5, 0, 5, 10}, {"−10", "−5", "0", "5", "10"}},
+        {{-3e9, -1e9, 0}, {"−3×10⁹", "−10⁹", "0"}},
+        {{-0.25, 0.25}, {"−0.25", "0.25"}},
         {{0, 5e8, 1e9, 1.5e9}, {"0", "5×10⁸", "10⁹", "1.5×10⁹"}},
         {{-1e-9, 0, 1e-9}, {"−10⁻⁹", "0", "10⁻⁹"}},
         {{2e6, 4e6}, {"2000000", "4000000"}},

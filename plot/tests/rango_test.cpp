@@ -83,16 +83,108 @@ TEST(AutomaticRange, GivesAFlatCurveARangeAroundIt)
     EXPECT_EQ(uno.mayor, 1.5);
 }
 
-TEST(AutomaticRange, IgnoresWhatIsNotFiniteOrHuge)
+TEST(AutomaticRange, IgnoresWhatIsNotFinite)
 {
-    EXPECT_EQ(rango_automatico({NAN, INFINITY, -INFINITY}).menor, -1);
-    EXPECT_EQ(rango_automatico({}).mayor, 1);
-    const Rango r = rango_automatico({NAN, 1, 2, 3, INFINITY, 1e308, -1e301});
+    EXPECT_EQ(rango_automatico(std::vector<double>{NAN, INFINITY, -INFINITY}).menor, -1);
+    EXPECT_EQ(rango_automatico(std::vector<double>{}).mayor, 1);
+    const Rango r = rango_automatico(std::vector<double>{NAN, 1, 2, 3, INFINITY, -INFINITY});
     EXPECT_NEAR(r.menor, 0.9, 1e-12);
     EXPECT_NEAR(r.mayor, 3.1, 1e-12);
-    const Rango solo = rango_automatico({NAN, NAN, 7, NAN});
+    const Rango solo = rango_automatico(std::vector<double>{NAN, NAN, 7, NAN});
     EXPECT_EQ(solo.menor, 3.5);
     EXPECT_EQ(solo.mayor, 10.5);
+}
+
+struct Curvita {
+    std::function<double(double)> f;
+    Polos polos;
+};
+const Polos sin_polos{false, false};
+const Polos arriba_y_abajo{true, true};
+
+// The rules of the range over several curves: every curve without poles
+// whole, unless it would leave the bulk of the curves with poles under about
+// a tenth of the height; then cut, and named.
+TEST(AutomaticRange, OfSeveralCurvesAsATableSays)
+{
+    struct Caso {
+        const char *que;
+        std::vector<Curvita> curvas;
+        double menor, mayor; // what the range must hold
+        std::vector<std::size_t> cortadas;
+    };
+    const auto tan = [](double x) { return std::tan(x); };
+    const Caso casos[] = {
+        {"tan(x) and x^2",
+         {{tan, arriba_y_abajo}, {[](double x) { return x * x; }, sin_polos}},
+         0,
+         100,
+         {}},
+        {"1/x and x: the bulk of 1/x is a tenth of the height",
+         {{[](double x) { return 1 / x; }, arriba_y_abajo},
+          {[](double x) { return x; }, sin_polos}},
+         -10,
+         10,
+         {}},
+        {"samples near 1e301, none left out",
+         {{[](double x) { return 1e300 * x; }, sin_polos}},
+         -1e301,
+         1e301,
+         {}},
+        {"two curves without poles",
+         {{[](double x) { return x * x * x; }, sin_polos},
+          {[](double x) { return -1000 - x; }, sin_polos}},
+         -1010,
+         1000,
+         {}},
+        {"tan(x) and 1000*x: cut",
+         {{tan, arriba_y_abajo}, {[](double x) { return 1000 * x; }, sin_polos}},
+         -6,
+         6,
+         {1}},
+        {"x, then tan(x) and 1000*x+5000: cut, the second named",
+         {{[](double x) { return x; }, sin_polos},
+          {tan, arriba_y_abajo},
+          {[](double x) { return 1000 * x + 5000; }, sin_polos}},
+         -10,
+         10,
+         {2}},
+    };
+    for (const Caso &c : casos) {
+        std::vector<std::vector<double>> y;
+        std::vector<Serie> series;
+        for (const Curvita &k : c.curvas)
+            y.push_back(muestras(k.f));
+        for (std::size_t k = 0; k < y.size(); k++)
+            series.push_back({y[k], c.curvas[k].polos});
+        const Eleccion e = rango_automatico(series);
+        EXPECT_LE(e.y.menor, c.menor) << c.que;
+        EXPECT_GE(e.y.mayor, c.mayor) << c.que;
+        EXPECT_EQ(e.cortadas, c.cortadas) << c.que;
+        if (c.cortadas.empty())
+            continue;
+        // Cut to twelve times the poles' bulk, and 5 % more at each end.
+        Rango bulto{INFINITY, -INFINITY};
+        for (std::size_t k = 0; k < y.size(); k++)
+            if (c.curvas[k].polos.arriba) {
+                const Rango r = extension(y[k], c.curvas[k].polos);
+                bulto = {std::min(bulto.menor, r.menor), std::max(bulto.mayor, r.mayor)};
+            }
+        EXPECT_NEAR(e.y.mayor - e.y.menor, 1.1 * 12 * (bulto.mayor - bulto.menor), 1e-9) << c.que;
+    }
+}
+
+// The cut shares the height between the sides as the curves reach out: a
+// curve without poles that only rises takes all of it upwards.
+TEST(AutomaticRange, CutsTowardsWhereTheCurvesReach)
+{
+    const std::vector<double> tan = muestras([](double x) { return std::tan(x); });
+    const std::vector<double> sube = muestras([](double x) { return 1000 * x + 20000; });
+    const Eleccion e = rango_automatico({{tan, arriba_y_abajo}, {sube, sin_polos}});
+    const Rango bulto = extension(tan, arriba_y_abajo);
+    const double altura = bulto.mayor - bulto.menor;
+    EXPECT_NEAR(e.y.menor, bulto.menor - 0.05 * 12 * altura, 1e-9);
+    EXPECT_NEAR(e.y.mayor, bulto.menor + 12 * altura + 0.05 * 12 * altura, 1e-9);
 }
 
 TEST(FixedRange, KeepsTheEndsGivenAndMovesTheOthersPastThem)
@@ -105,7 +197,7 @@ TEST(FixedRange, KeepsTheEndsGivenAndMovesTheOthersPastThem)
     for (const Caso &c : {Caso{-5, 7, -5, 7}, Caso{0, std::nullopt, 0, 1.1},
                           Caso{std::nullopt, 0.5, -1.1, 0.5}, Caso{100, std::nullopt, 100, 200},
                           Caso{std::nullopt, -4, -8, -4}, Caso{std::nullopt, 0.25, -1.1, 0.25}}) {
-        const Rango r = rango_y(y, c.ymin, c.ymax);
+        const Rango r = rango_y({{y, Polos{}}}, c.ymin, c.ymax).y;
         EXPECT_NEAR(r.menor, c.menor, 1e-6);
         EXPECT_NEAR(r.mayor, c.mayor, 1e-6);
     }

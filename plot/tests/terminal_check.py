@@ -4,8 +4,10 @@ from the pane's contents: that a picture without a size fills the pane (as
 many lines as the pane less the one left for what follows, the x labels
 reaching the right edge, no line wrapped, the braille curve drawn); that a
 pane narrower than a picture gets a message and status 2, not a wrapped
-picture; that '-' asks for the formula on standard error; and that the
-curves are coloured on a terminal unless NO_COLOR is set.
+picture; that the legend of eight curves counts toward the pane's lines;
+that '-' asks for the formula on standard error; and that the curves are
+coloured on a terminal unless NO_COLOR is set, the eighth in a colour that
+shows on a light background too.
 
     terminal_check.py FXPLOT TMUX
 """
@@ -81,9 +83,10 @@ def main():
                             " would be:\n" + "\n".join(lines))
             continue
         picture = lines[: height - 1]
-        if not picture[1].lstrip()[:1].isdigit():
+        # The legend, the frame's top border, then the first row.
+        if not picture[2].lstrip()[:1].isdigit():
             failures.append(where + "the first row does not start with the y label: "
-                            + picture[1])
+                            + picture[2])
         if not (len(picture[-1]) == width and picture[-1].endswith("10")):
             failures.append(where + "the x labels do not reach the right edge: "
                             + repr(picture[-1]))
@@ -106,11 +109,19 @@ def main():
         if braille(lines) > 0:
             failures.append(where + "a picture was drawn:\n" + "\n".join(lines))
 
-    # '-' on a terminal asks for the formula, as fxcalc does.
+    # Eight curves in a 30x8 pane: the legend's lines count toward the
+    # height, so the whole picture, its legend first, stays on the screen.
+    formulas = " ".join(f"'x+{k}'" for k in range(8))
+    lines = run_in_pane(tmux, plot + " " + formulas, 30, 8)
+    if lines[:1] != ["─── x+0  ─*─ x+1  ─o─ x+2"] or lines[7:8] != ["END 0"]:
+        failures.append("30x8, eight curves: not the legend first and 7 lines:\n"
+                        + "\n".join(lines))
+
+    # '-' on a terminal asks for the formula with a prompt of fxplot's own.
     pane = Pane(tmux, plot + " -", 60, 20)
     try:
-        asked = pane.wait_for("Introduce f(x):")
-        if not any(line.startswith("Introduce f(x):") for line in asked):
+        asked = pane.wait_for("fxplot: enter f(x):")
+        if not any(line.startswith("fxplot: enter f(x):") for line in asked):
             failures.append("no prompt for '-':\n" + "\n".join(asked))
         pane.keys("x^2", "Enter")
         drawn = pane.wait_for("END")
@@ -128,6 +139,11 @@ def main():
                         env_extra={"NO_COLOR": "1"})
     if any("\x1b[3" in line for line in plain):
         failures.append("colour with NO_COLOR set:\n" + "\n".join(plain))
+    # The eighth curve's colour is no white, which a light background hides.
+    eight = run_in_pane(tmux, plot + " " + formulas, 80, 20, escapes=True)
+    legend = eight[0] if eight else ""
+    if "\x1b[37m" in legend or "\x1b[94m" not in legend:
+        failures.append("the eighth colour is not bright blue:\n" + repr(legend))
 
     for f in failures:
         print("FAILED:", f)

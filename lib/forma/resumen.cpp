@@ -1,5 +1,5 @@
 // The summary of the caller's table that a formula of names keeps.
-#include "forma/tabla.h"
+#include "forma/resumen.h"
 
 #include <algorithm>
 #include <array>
@@ -78,13 +78,15 @@ const s_grafia *grafia_de(const char *nombre)
 
 } // namespace
 
-s_tabla resume_tabla(const function_name *tabla, size_t cuantos)
+s_resumen resume_tabla(const function_name *tabla, size_t cuantos, const std::vector<bool> &malas)
 {
-    s_tabla t;
+    s_resumen t;
     t.entradas = cuantos;
     if (cuantos > 64)
         t.mas_variables.resize(cuantos - 64);
     for (size_t i = 0; i < cuantos; i++) {
+        if (!malas.empty() && malas[i])
+            continue;
         const bool variable = tabla[i].kind == FUNCTION_VARIABLE;
         if (i < 64)
             t.variables |= static_cast<std::uint64_t>(variable) << i;
@@ -96,16 +98,16 @@ s_tabla resume_tabla(const function_name *tabla, size_t cuantos)
     return t;
 }
 
-s_tabla tabla_clasica() { return {1, 1, {}, {}}; }
+s_resumen resumen_clasico() { return {1, 1, {}, {}}; }
 
-bool es_variable(const s_tabla &t, size_t entrada)
+bool es_variable(const s_resumen &t, size_t entrada)
 {
     if (entrada >= t.entradas)
         return false;
     return entrada < 64 ? (t.variables >> entrada & 1) != 0 : t.mas_variables[entrada - 64];
 }
 
-int entrada_que_oculta(const s_tabla &t, e_operacion op, int grafia)
+int entrada_que_oculta(const s_resumen &t, e_operacion op, int grafia)
 {
     for (const s_oculta &o : t.ocultas)
         if (o.operacion == op && o.grafia == grafia)
@@ -113,7 +115,7 @@ int entrada_que_oculta(const s_tabla &t, e_operacion op, int grafia)
     return -1;
 }
 
-int grafia_visible(const s_tabla *t, e_operacion op)
+int grafia_visible(const s_resumen *t, e_operacion op)
 {
     const auto &nombres = fila(op).nombres;
     for (int j = 0; j < static_cast<int>(nombres.size()) && nombres[j] != nullptr; j++)
