@@ -502,6 +502,25 @@ TEST(Derivatives, OfOneHandleByManyThreads)
     function_destroy(f);
 }
 
+// A derivative names the entries its own formula names: function_uses
+// tells them, and its text writes them.
+TEST(Derivatives, UseTheEntriesTheyName)
+{
+    function_handle f = compila("x*y+k*g(1)");
+    function_handle dx = function_derivative(f, X), dy = function_derivative(f, Y);
+    // y*1 is y: d/dx names y alone; x*1 is x: d/dy names x alone.
+    const std::vector<int> usa_dx = {function_uses(dx, 0), function_uses(dx, 1),
+                                     function_uses(dx, 2), function_uses(dx, 3)};
+    const std::vector<int> usa_dy = {function_uses(dy, 0), function_uses(dy, 1),
+                                     function_uses(dy, 2), function_uses(dy, 3)};
+    EXPECT_EQ(usa_dx, (std::vector<int>{0, 0, 1, 0}));
+    EXPECT_EQ(usa_dy, (std::vector<int>{1, 0, 0, 0}));
+    function_handle c = function_derivative(f, 5); // rejected: names nothing
+    EXPECT_EQ(function_uses(c, 0) + function_uses(c, 2), 0);
+    for (function_handle h : {c, dy, dx, f})
+        function_destroy(h);
+}
+
 int nodos_de(function_handle h)
 {
     return funcion_interno::formula_de(static_cast<const funcion_interno::s_arbol *>(h))->usados;
