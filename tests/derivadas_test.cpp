@@ -131,7 +131,8 @@ TEST_P(Derivatives, AreTheDerivativesWrittenInC)
 
 constexpr size_t X = entrada_x, Y = entrada_y;
 
-// The C library's own fmin, which g++ might otherwise replace.
+// The C library's pow, called at run time: g++ could otherwise compute
+// pow(x, 2.0) as x*x and pow(x, 1.0) as x, which differ from it.
 double (*volatile c_pow)(double, double) = ::pow;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,10 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDerivada{"x^y", Y, [](double x, double y) { return c_pow(x, y) * std::log(x); }, 0},
         CasoDerivada{"2^x", X, [](double x, double) { return c_pow(2.0, x) * std::log(2.0); }, 0},
         CasoDerivada{"pow(x,2.5)", X, [](double x, double) { return 2.5 * c_pow(x, 1.5); }, 0},
-        CasoDerivada{"x^2*y", X, [](double x, double y) { return 2 * x * y; }, 0},
+        // The textbook's b*a^(b-1): x^1 stays, as pow clears a NaN's sign.
+        CasoDerivada{"x^2*y", X, [](double x, double y) { return 2 * c_pow(x, 1.0) * y; }, 0},
         CasoDerivada{"-x*y", X, [](double, double y) { return -y; }, 0},
-        CasoDerivada{"-(x-1)^2", X, [](double x, double) { return -(2 * (x - 1)); }, 0},
-        CasoDerivada{"2*-x^2", X, [](double x, double) { return 2 * -(2 * x); }, 0},
+        CasoDerivada{"-(x-1)^2", X, [](double x, double) { return -(2 * c_pow(x - 1, 1.0)); }, 0},
+        CasoDerivada{"2*-x^2", X, [](double x, double) { return 2 * -(2 * c_pow(x, 1.0)); }, 0},
         CasoDerivada{"+x*k", X, [](double, double) { return 2.5; }, 0},
         CasoDerivada{"x^0+1^x", X, [](double, double) { return 0.0; }, 0}));
 
@@ -272,7 +274,7 @@ TEST(Derivatives, OfFunctionCreateTakeX)
         const char *texto;
         double (*c)(double x);
     } casos[] = {
-        {"x^2+1", [](double x) { return 2 * x; }},
+        {"x^2+1", [](double x) { return 2 * c_pow(x, 1.0); }},
         {"sin(x)*2+cos(x)", [](double x) { return std::cos(x) * 2 - std::sin(x); }},
         {"2* -3*x", [](double) { return 2 * -3.0; }},
         {"sqrt(x)*SIN(x)",

@@ -1,11 +1,15 @@
 // The derivatives of random formulas in x and y against central differences
 // of the same formulas evaluated here in long double, at random points away
-// from where a formula has no derivative.
+// from where a formula has no derivative; and the rewritings the derivative
+// makes against the operations they replace.
 #include "funcion.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -212,6 +216,39 @@ TEST(CentralDifferences, AgreeWithTheDerivativesOfRandomFormulas)
     std::cout << comparadas << " derivatives compared, " << omitidas
               << " points by a step or a corner left out; the worst relative error " << peor
               << "\n";
+}
+
+// The rewritings the derivative makes as it builds (forma/termino.cpp) give
+// the bits of the operation they replace, over random bit patterns and the
+// special values: a*1, 1*a, a/1, a-0, a+(-0), -0+a and -(-a) are a; a^0
+// and a^-0 are 1. A signaling NaN, which the arithmetic quiets, is left
+// out. a^1 is no rewriting: pow gives a for every number, but clears the
+// sign of a NaN, as the last check shows.
+TEST(Rewritings, ChangeNoBit)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937_64 azar(515);
+    std::vector<double> valores = {0.0,   -0.0, 1.0,  -1.0, 5e-324, -5e-324,
+                                   1e308, inf,  -inf, nan,  -nan};
+    for (int i = 0; i < 1000000; i++)
+        valores.push_back(std::bit_cast<double>(azar()));
+    // Read at run time, so that the compiler makes none of these rewritings.
+    volatile double uno = 1.0, cero = 0.0, menos_cero = -0.0;
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    int distintos = 0;
+    for (double a : valores) {
+        if (std::isnan(a) && (bits(a) & (std::uint64_t{1} << 51)) == 0)
+            continue; // signaling
+        const double como_a[] = {a * uno,        uno * a,        a / uno, a - cero,
+                                 a + menos_cero, menos_cero + a, -(-a)};
+        for (double r : como_a)
+            distintos += bits(r) != bits(a);
+        distintos += std::pow(a, cero) != 1.0 || std::pow(a, menos_cero) != 1.0;
+        distintos += !std::isnan(a) && bits(std::pow(a, uno)) != bits(a);
+    }
+    EXPECT_EQ(distintos, 0);
+    EXPECT_FALSE(std::signbit(std::pow(-nan, uno)));
 }
 
 } // namespace

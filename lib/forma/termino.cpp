@@ -133,16 +133,14 @@ int s_obra::signo(char operador, int a, int cursor)
     return unico(t);
 }
 
-// a*1, 1*a, a/1, a-0, a+(-0) and -0+a are a, to the bit, NaN and -0
-// included. So is a^1: pow's error is under one unit in the last place
-// (glibc documents 0.52), so it returns a exact result exactly. And a^0 is
-// 1 for every a, NaN included, as C defines pow.
+// a*1, 1*a, a/1, a-0, a+(-0) and -0+a are a, to the bit, -0 and a quiet
+// NaN included; a^0 is 1 for every a, NaN included, as C defines pow. But
+// a^1 stays: pow gives a for every number, yet clears a NaN's sign.
 int s_obra::binaria(char operador, int a, int b, int cursor)
 {
     const e_operacion op = operacion_de_operador(operador, 2);
     if ((op == op_por && es(b, 1.0)) || (op == op_entre && es(b, 1.0)) ||
-        (op == op_menos && es(b, 0.0)) || (op == op_mas && es(b, -0.0)) ||
-        (op == op_potencia && es(b, 1.0)))
+        (op == op_menos && es(b, 0.0)) || (op == op_mas && es(b, -0.0)))
         return a;
     if ((op == op_por && es(a, 1.0)) || (op == op_mas && es(a, -0.0)))
         return b;
