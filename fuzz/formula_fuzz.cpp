@@ -11,7 +11,10 @@
 // parenthesis right after an operand) and a sign after blanks. A longer
 // text goes to function_create_names alone. Values are compared to the
 // bit, NaNs included: where two NaNs meet, the first operand's comes out on
-// every path.
+// every path. Every accepted formula of either language, and its derivative
+// by each variable, writes a text that function_create_names reads back,
+// with the same table, into the same bits and the same text; a rejected one
+// writes none, and its derivative reports that it was rejected.
 #include "compila.h"
 #include "ejecuta/nativo.h"
 #include "forma/aritmetica.h"
@@ -98,6 +101,87 @@ const function_name tabla[] = {
     {"f", FUNCTION_CALLBACK, 0.0, 3, llamada, &llamadas},
 };
 
+const function_name solo_x[] = {{"x", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr}};
+
+std::string texto_de(function_handle h)
+{
+    std::string t(function_text(h, nullptr, 0) + 1, '\0');
+    if (function_text(h, t.data(), t.size()) != t.size() - 1 || t.back() != '\0')
+        std::abort();
+    t.pop_back();
+    return t;
+}
+
+// h's text, read back with the table it was compiled with, gives the same
+// bits at every point and the same text. A derivative's text may be far
+// longer than its formula: past 64 KiB it is left, as reading it back costs
+// the fuzzer more than it finds.
+void vuelve(function_handle h, const function_name *nombres, size_t cuantos)
+{
+    const std::string texto = texto_de(h);
+    if (texto.size() > 1 << 16)
+        return;
+    const int antes = informes;
+    function_handle otra = function_create_names(texto.c_str(), nombres, cuantos);
+    function_syntax_check(otra, [](const char *, int) { std::abort(); });
+    if (texto_de(otra) != texto)
+        std::abort();
+    const double xs[] = {0.0, 1.0, 2.0, -1.5, 0.5, -0.0, 1e300, -1e-300, 0x1.6a09e667f3bcdp0};
+    const double ys[] = {3.0, -2.0, 0.25, 0.0, 7.0, -0.0, 1.0, 2.0, -3.5};
+    for (size_t i = 0; i < std::size(xs); i++) {
+        const double v[] = {xs[i], ys[i]};
+        if (!iguales(function_calculate_values(v, h), function_calculate_values(v, otra)))
+            std::abort();
+    }
+    function_destroy(otra);
+    informes = antes;
+}
+
+// The derivative of h by entry e of its table: a report of a function
+// without one where the formula was accepted, else a formula whose bulk
+// and single values agree and whose text reads back; a rejected formula's
+// derivative is rejected, and writes no text.
+void deriva_y_vuelve(function_handle h, size_t e, bool aceptada, const function_name *nombres,
+                     size_t cuantos)
+{
+    const int antes = informes;
+    informes = 0;
+    function_handle d = function_derivative(h, e);
+    if (!aceptada) {
+        function_syntax_check(d, [](const char *mensaje, int posicion) {
+            if (std::strcmp(mensaje, "Rejected Formula") != 0 || posicion != 0)
+                std::abort();
+            informes++;
+        });
+        if (informes != 1 || function_text(d, nullptr, 0) != 0)
+            std::abort();
+    } else {
+        function_syntax_check(d, anota);
+    }
+    if (aceptada && informes == 0) {
+        const double xs[] = {0.0, 1.0, -1.5, 0.5, -0.0, 1e300, 0x1.6a09e667f3bcdp0};
+        const double ys[] = {3.0, -2.0, 0.0, 7.0, 1.0, 2.0, -3.5};
+        constexpr size_t n = std::size(xs);
+        double muchos[n];
+        const double *columnas[] = {xs, ys};
+        function_calculate_many_values(columnas, muchos, n, d);
+        for (size_t i = 0; i < n; i++) {
+            const double v[] = {xs[i], ys[i]};
+            if (!iguales(function_calculate_values(v, d), muchos[i]))
+                std::abort();
+        }
+        nativo_ahora(d);
+        for (size_t i = 0; i < n; i++) {
+            const double v[] = {xs[i], ys[i]};
+            if (!iguales(function_calculate_values(v, d), muchos[i]))
+                std::abort();
+        }
+        vuelve(d, nombres, cuantos);
+    }
+    function_destroy(d);
+    informes = antes;
+}
+
 bool termina_operando(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ')';
@@ -149,7 +233,12 @@ void prueba_nombres(const std::string &texto, function_handle clasica, bool clas
             if (!iguales(function_calculate_values(v, h), muchos[i]))
                 std::abort();
         }
+        vuelve(h, tabla, std::size(tabla));
+    } else if (function_text(h, nullptr, 0) != 0) {
+        std::abort();
     }
+    for (size_t e : {0, 1})
+        deriva_y_vuelve(h, e, informes == 0, tabla, std::size(tabla));
     // With x declared alone, a text both languages accept gives the same bits.
     if (clasica_limpia && !lectura_distinta(texto)) {
         informes = 0;
@@ -203,6 +292,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (!iguales(xs[i], muchos[i]))
                 std::abort();
     }
+    if (informes == 0)
+        vuelve(h, solo_x, 1);
+    deriva_y_vuelve(h, 0, informes == 0, solo_x, 1);
     prueba_nombres(texto, h, informes == 0);
     function_destroy(h);
     return 0;

@@ -1,8 +1,10 @@
 // The public entry points of the funcion library, and its module state.
 #include "compila.h"
 #include "ejecuta/nativo.h"
+#include "forma/deriva.h"
 #include "forma/formula.h"
 #include "forma/programa.h"
+#include "forma/texto.h"
 #include "lee/nombres.h"
 #include "termina.h"
 
@@ -229,5 +231,32 @@ void comprueba(function_handle funcion, const s_informe &informe)
             termina();
         nativo_libera(formula_de(static_cast<s_arbol *>(funcion)));
         arbol_destruye(static_cast<s_arbol *>(funcion));
+    }
+}
+
+[[gnu::visibility("default")]] function_handle function_derivative(function_handle funcion,
+                                                                   size_t entry)
+{
+    try {
+        s_formula *f =
+            deriva(funcion != nullptr ? formula_de(static_cast<const s_arbol *>(funcion)) : nullptr,
+                   entry);
+        arbol_prepara(&f->raiz);
+        nativo_prepara(f);
+        return &f->raiz;
+    } catch (const std::bad_alloc &) {
+        termina();
+    }
+}
+
+[[gnu::visibility("default")]] size_t function_text(function_handle funcion, char *buffer,
+                                                    size_t size)
+{
+    try {
+        return escribe_formula(
+            funcion != nullptr ? formula_de(static_cast<const s_arbol *>(funcion)) : nullptr,
+            buffer, size);
+    } catch (const std::bad_alloc &) {
+        termina();
     }
 }

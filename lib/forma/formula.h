@@ -5,6 +5,7 @@
 #define FORMULA_H
 
 #include "forma/arbol.h"
+#include "forma/resumen.h"
 #include "funcion.h"
 
 #include <string>
@@ -37,6 +38,7 @@ struct s_entrada {
 struct s_nombres {
     std::vector<s_error> errores;    // found while compiling, in the order of the text
     std::vector<s_entrada> entradas; // those it names, by index
+    s_resumen resumen;               // what it keeps of the rest of the table (resumen.h)
 };
 
 // The entry of index indice that the formula names; null for none.

@@ -85,6 +85,26 @@ enum e_nativo : unsigned char {
     nativo_ninguno, // the generator leaves the formula interpreted
 };
 
+// How the derivative (forma/deriva.cpp) treats a node of the operation. The
+// row's texts are in the wider language, in u, v and w, its operands; f, the
+// operation's own value; and du, dv and dw, the operands' derivatives.
+enum e_derivada : unsigned char {
+    derivada_falta,   // no rule given: the build stops
+    derivada_fuera,   // never in a tree that the derivative reads
+    derivada_suma,    // a term per operand that the variable reaches, summed left to right;
+                      // a term written with a leading "-" is subtracted
+    derivada_entera,  // one text; an operand's derivative that is zero stands as 0 in it
+    derivada_cero,    // 0: the operation is piecewise constant
+    derivada_no,      // "Not Differentiable" where the variable reaches an operand
+    derivada_llamada, // the caller's function: 0 if the variable reaches no argument, else
+                      // "Not Differentiable"
+};
+
+struct s_derivada {
+    e_derivada clase = derivada_falta;
+    std::array<const char *, 3> textos{}; // derivada_suma: a term per operand; derivada_entera: one
+};
+
 struct s_operacion {
     std::string_view clave;                // how the library's code names it
     std::array<const char *, 6> nombres{}; // a function's spellings; the first is its name
@@ -104,11 +124,22 @@ struct s_operacion {
     e_calculo calculo = calculo_valor;
     e_bloque bloque = bloque_elementos;
     e_nativo nativo = nativo_ninguno;
+    s_derivada derivada{};
 };
 
 constexpr double verdad(bool b) { return b ? 1.0 : 0.0; }
 
 namespace filas {
+
+// The derivative rules of the rows.
+constexpr s_derivada terminos(const char *du, const char *dv = nullptr)
+{
+    return {derivada_suma, {du, dv}};
+}
+constexpr s_derivada entera(const char *texto) { return {derivada_entera, {texto}}; }
+constexpr s_derivada cero{derivada_cero, {}};
+constexpr s_derivada no_derivable{derivada_no, {}};
+constexpr s_derivada fuera{derivada_fuera, {}};
 
 // lgamma writes the sign of the gamma function to the global signgam, which
 // threads would share: the reentrant form gives the same value.
@@ -118,28 +149,30 @@ inline double lgamma_del_hilo(double v)
     return ::lgamma_r(v, &signo);
 }
 
-constexpr s_operacion funcion_c(const char *nombre, f_matematica f)
+constexpr s_operacion funcion_c(const char *nombre, f_matematica f, s_derivada d)
 {
     return {.clave = nombre,
             .nombres = {nombre},
             .aridad = 1,
             .pliega = true,
             .funcion = f,
-            .nativo = nativo_llama1};
+            .nativo = nativo_llama1,
+            .derivada = d};
 }
 
-constexpr s_operacion funcion_c2(const char *nombre, f_binaria f)
+constexpr s_operacion funcion_c2(const char *nombre, f_binaria f, s_derivada d)
 {
     return {.clave = nombre,
             .nombres = {nombre},
             .aridad = 2,
             .pliega = true,
             .funcion2 = f,
-            .nativo = nativo_llama2};
+            .nativo = nativo_llama2,
+            .derivada = d};
 }
 
 // A function of function_create's language, in all its spellings.
-constexpr s_operacion clasica(std::array<const char *, 6> nombres, f_matematica f,
+constexpr s_operacion clasica(std::array<const char *, 6> nombres, f_matematica f, s_derivada d,
                               e_nativo nativo = nativo_llama1)
 {
     return {.clave = nombres[0],
@@ -148,10 +181,12 @@ constexpr s_operacion clasica(std::array<const char *, 6> nombres, f_matematica 
             .aridad = 1,
             .pliega = true,
             .funcion = f,
-            .nativo = nativo};
+            .nativo = nativo,
+            .derivada = d};
 }
 
-// A binary operator of the wider language only, giving 1 or 0.
+// A binary operator of the wider language only, giving 1 or 0: its
+// derivative is 0.
 constexpr s_operacion comparacion(std::string_view clave, const char *simbolo, char codigo,
                                   int prioridad, f_binaria f, e_nativo nativo)
 {
@@ -162,12 +197,13 @@ constexpr s_operacion comparacion(std::string_view clave, const char *simbolo, c
             .prioridad = prioridad,
             .pliega = true,
             .funcion2 = f,
-            .nativo = nativo};
+            .nativo = nativo,
+            .derivada = cero};
 }
 
 // One of function_create's arithmetic operators.
 constexpr s_operacion aritmetica(std::string_view clave, const char *simbolo, int prioridad,
-                                 int prioridad_clasica, f_binaria f, e_nativo nativo)
+                                 int prioridad_clasica, f_binaria f, e_nativo nativo, s_derivada d)
 {
     return {.clave = clave,
             .clasica = true,
@@ -178,7 +214,8 @@ constexpr s_operacion aritmetica(std::string_view clave, const char *simbolo, in
             .prioridad_clasica = prioridad_clasica,
             .pliega = true,
             .funcion2 = f,
-            .nativo = nativo};
+            .nativo = nativo,
+            .derivada = d};
 }
 
 } // namespace filas
@@ -187,13 +224,17 @@ constexpr s_operacion aritmetica(std::string_view clave, const char *simbolo, in
 // C function.
 inline constexpr s_operacion operaciones[] = {
     // A malformed node, which only a formula with faults has.
-    {.clave = "mal", .calculo = calculo_mal, .bloque = bloque_propio},
+    {.clave = "mal", .calculo = calculo_mal, .bloque = bloque_propio, .derivada = filas::fuera},
     // The four operations, with the first operand's NaN where two meet
     // (aritmetica.h).
-    filas::aritmetica("mas", "+", 5, 4, suma, nativo_suma),
-    filas::aritmetica("menos", "-", 5, 4, resta, nativo_resta),
-    filas::aritmetica("por", "*", 6, 2, producto, nativo_producto),
-    filas::aritmetica("entre", "/", 6, 2, cociente, nativo_cociente),
+    filas::aritmetica("mas", "+", 5, 4, suma, nativo_suma, filas::terminos("du", "dv")),
+    filas::aritmetica("menos", "-", 5, 4, resta, nativo_resta, filas::terminos("du", "-dv")),
+    filas::aritmetica("por", "*", 6, 2, producto, nativo_producto, filas::terminos("du*v", "u*dv")),
+    // (u/v)' = du/v - (u/v)*dv/v: no square of v to overflow.
+    filas::aritmetica("entre", "/", 6, 2, cociente, nativo_cociente,
+                      filas::terminos("du/v", "-f*dv/v")),
+    // The term of the base is v*u^(v-1)*du rather than f*v*du/u, which is
+    // NaN where u is 0.
     {.clave = "potencia",
      .nombres = {"pow"},
      .clasica = true,
@@ -205,7 +246,8 @@ inline constexpr s_operacion operaciones[] = {
      .pliega = true,
      .segundo_primero = true,
      .funcion2 = ::pow,
-     .nativo = nativo_llama2},
+     .nativo = nativo_llama2,
+     .derivada = filas::terminos("v*u^(v-1)*du", "f*log(u)*dv")},
     // "^" with the exponent 2 as its first operand and the base as its
     // second: pow's bits without calling pow where it can (cuadrado.h).
     // Made while preparing, never read from a text.
@@ -213,7 +255,8 @@ inline constexpr s_operacion operaciones[] = {
      .aridad = 2,
      .funcion2 = [](double dos, double b) { return cuadrado(b, dos); },
      .bloque = bloque_cuadrados,
-     .nativo = nativo_cuadrado},
+     .nativo = nativo_cuadrado,
+     .derivada = filas::fuera},
     // A sign "-": the operand with its sign flipped, 0 giving -0.
     {.clave = "opuesto",
      .clasica = true,
@@ -222,45 +265,60 @@ inline constexpr s_operacion operaciones[] = {
      .aridad = 1,
      .pliega = true,
      .funcion = [](double q) { return -q; },
-     .nativo = nativo_signo},
-    filas::clasica({"sqrt", "Sqrt", "SQRT"}, ::sqrt, nativo_raiz),
-    filas::clasica({"abs", "Abs", "ABS"}, ::fabs, nativo_absoluto),
-    filas::clasica({"log10", "Log10", "LOG10"}, ::log10),
-    filas::clasica({"log", "Log", "LOG"}, ::log),
-    filas::clasica({"exp", "Exp", "EXP"}, ::exp),
-    filas::clasica({"sinh", "SinH", "SINH", "senh", "SenH", "SENH"}, ::sinh),
-    filas::clasica({"cosh", "CosH", "COSH"}, ::cosh),
-    filas::clasica({"tanh", "TanH", "TANH"}, ::tanh),
-    filas::clasica({"sin", "Sin", "SIN", "sen", "Sen", "SEN"}, ::sin),
-    filas::clasica({"cos", "Cos", "COS"}, ::cos),
-    filas::clasica({"tan", "Tan", "TAN"}, ::tan),
-    filas::funcion_c("asin", ::asin),
-    filas::funcion_c("acos", ::acos),
-    filas::funcion_c("atan", ::atan),
-    filas::funcion_c("asinh", ::asinh),
-    filas::funcion_c("acosh", ::acosh),
-    filas::funcion_c("atanh", ::atanh),
-    filas::funcion_c("cbrt", ::cbrt),
-    filas::funcion_c("log2", ::log2),
-    filas::funcion_c("exp2", ::exp2),
-    filas::funcion_c("log1p", ::log1p),
-    filas::funcion_c("expm1", ::expm1),
-    filas::funcion_c("erf", ::erf),
-    filas::funcion_c("erfc", ::erfc),
-    filas::funcion_c("tgamma", ::tgamma),
-    filas::funcion_c("lgamma", filas::lgamma_del_hilo),
-    filas::funcion_c("floor", ::floor),
-    filas::funcion_c("ceil", ::ceil),
-    filas::funcion_c("round", ::round),
-    filas::funcion_c("trunc", ::trunc),
-    filas::funcion_c("rint", ::rint),
-    filas::funcion_c2("atan2", ::atan2),
-    filas::funcion_c2("hypot", ::hypot),
-    filas::funcion_c2("fmod", ::fmod),
+     .nativo = nativo_signo,
+     .derivada = filas::terminos("-du")},
+    filas::clasica({"sqrt", "Sqrt", "SQRT"}, ::sqrt, filas::terminos("du/(2*f)"), nativo_raiz),
+    // The sign of u: 0 at 0, where abs has no derivative, and at NaN.
+    filas::clasica({"abs", "Abs", "ABS"}, ::fabs, filas::terminos("((u>0)-(u<0))*du"),
+                   nativo_absoluto),
+    filas::clasica({"log10", "Log10", "LOG10"}, ::log10, filas::terminos("du/(u*log(10))")),
+    filas::clasica({"log", "Log", "LOG"}, ::log, filas::terminos("du/u")),
+    filas::clasica({"exp", "Exp", "EXP"}, ::exp, filas::terminos("f*du")),
+    filas::clasica({"sinh", "SinH", "SINH", "senh", "SenH", "SENH"}, ::sinh,
+                   filas::terminos("cosh(u)*du")),
+    filas::clasica({"cosh", "CosH", "COSH"}, ::cosh, filas::terminos("sinh(u)*du")),
+    // 1/cosh(u)^2 rather than 1-f*f, which is 0 once tanh rounds to 1.
+    filas::clasica({"tanh", "TanH", "TANH"}, ::tanh, filas::terminos("du/cosh(u)^2")),
+    filas::clasica({"sin", "Sin", "SIN", "sen", "Sen", "SEN"}, ::sin, filas::terminos("cos(u)*du")),
+    filas::clasica({"cos", "Cos", "COS"}, ::cos, filas::terminos("-sin(u)*du")),
+    filas::clasica({"tan", "Tan", "TAN"}, ::tan, filas::terminos("(1+f*f)*du")),
+    // (1-u)*(1+u) rather than 1-u*u, which cancels near 1.
+    filas::funcion_c("asin", ::asin, filas::terminos("du/sqrt((1-u)*(1+u))")),
+    filas::funcion_c("acos", ::acos, filas::terminos("-du/sqrt((1-u)*(1+u))")),
+    filas::funcion_c("atan", ::atan, filas::terminos("du/(1+u*u)")),
+    // hypot and two square roots: no square of u to overflow.
+    filas::funcion_c("asinh", ::asinh, filas::terminos("du/hypot(u,1)")),
+    filas::funcion_c("acosh", ::acosh, filas::terminos("du/(sqrt(u-1)*sqrt(u+1))")),
+    filas::funcion_c("atanh", ::atanh, filas::terminos("du/((1-u)*(1+u))")),
+    filas::funcion_c("cbrt", ::cbrt, filas::terminos("du/(3*f*f)")),
+    filas::funcion_c("log2", ::log2, filas::terminos("du/(u*log(2))")),
+    filas::funcion_c("exp2", ::exp2, filas::terminos("f*log(2)*du")),
+    filas::funcion_c("log1p", ::log1p, filas::terminos("du/(1+u)")),
+    // exp(u) rather than f+1, which cancels where expm1 nears -1.
+    filas::funcion_c("expm1", ::expm1, filas::terminos("exp(u)*du")),
+    filas::funcion_c("erf", ::erf, filas::terminos("2/sqrt(pi)*exp(-(u*u))*du")),
+    filas::funcion_c("erfc", ::erfc, filas::terminos("-2/sqrt(pi)*exp(-(u*u))*du")),
+    // Their derivatives need the digamma function, which the C library lacks.
+    filas::funcion_c("tgamma", ::tgamma, filas::no_derivable),
+    filas::funcion_c("lgamma", filas::lgamma_del_hilo, filas::no_derivable),
+    // Steps: 0, also at the jumps.
+    filas::funcion_c("floor", ::floor, filas::cero),
+    filas::funcion_c("ceil", ::ceil, filas::cero),
+    filas::funcion_c("round", ::round, filas::cero),
+    filas::funcion_c("trunc", ::trunc, filas::cero),
+    filas::funcion_c("rint", ::rint, filas::cero),
+    // hypot twice rather than u*u+v*v, which overflows.
+    filas::funcion_c2("atan2", ::atan2,
+                      filas::terminos("v/hypot(u,v)/hypot(u,v)*du", "-u/hypot(u,v)/hypot(u,v)*dv")),
+    // At (0, 0), where hypot has no derivative, 0, as abs gives at 0.
+    filas::funcion_c2("hypot", ::hypot, filas::terminos("if(f,u/f,0)*du", "if(f,v/f,0)*dv")),
+    // fmod(u, v) = u - n*v for the integer n that (u-f)/v rounds to.
+    filas::funcion_c2("fmod", ::fmod, filas::terminos("du", "round((f-u)/v)*dv")),
     // The C library's fmin and fmax, whose choice between 0 and -0 the
-    // compiler may not change.
-    filas::funcion_c2("min", ::fmin),
-    filas::funcion_c2("max", ::fmax),
+    // compiler may not change. The derivative is that of the operand they
+    // return: the other where one is NaN, the first where both are equal.
+    filas::funcion_c2("min", ::fmin, filas::entera("if(v<u||u!=u,dv,du)")),
+    filas::funcion_c2("max", ::fmax, filas::entera("if(u<v||u!=u,dv,du)")),
     filas::comparacion(
         "menor", "<", '<', 4, [](double p, double q) { return verdad(p < q); }, nativo_menor),
     filas::comparacion(
@@ -284,7 +342,8 @@ inline constexpr s_operacion operaciones[] = {
      .pliega = true,
      .corte = corte_en_cero,
      .funcion2 = [](double p, double q) { return verdad(p != 0.0 && q != 0.0); },
-     .nativo = nativo_y},
+     .nativo = nativo_y,
+     .derivada = filas::cero},
     {.clave = "o",
      .simbolo = "||",
      .codigo = '|',
@@ -293,7 +352,8 @@ inline constexpr s_operacion operaciones[] = {
      .pliega = true,
      .corte = corte_en_otro,
      .funcion2 = [](double p, double q) { return verdad(p != 0.0 || q != 0.0); },
-     .nativo = nativo_o},
+     .nativo = nativo_o,
+     .derivada = filas::cero},
     // "!": 1 where the operand is 0, else 0.
     {.clave = "no",
      .simbolo = "!",
@@ -301,27 +361,35 @@ inline constexpr s_operacion operaciones[] = {
      .aridad = 1,
      .pliega = true,
      .funcion = [](double q) { return verdad(q == 0.0); },
-     .nativo = nativo_no},
+     .nativo = nativo_no,
+     .derivada = filas::cero},
     // if(c, a, b): a where c is not 0 (NaN included), else b. A number c
     // picks its branch while preparing. Its instructions take one operand
-    // each (e_calculo).
+    // each (e_calculo). The derivative is that of the branch c picks.
     {.clave = "si",
      .nombres = {"if"},
      .aridad = 3,
      .calculo = calculo_si,
      .bloque = bloque_propio,
-     .nativo = nativo_si},
-    {.clave = "rama", .calculo = calculo_rama, .bloque = bloque_propio, .nativo = nativo_rama},
+     .nativo = nativo_si,
+     .derivada = filas::entera("if(u,dv,dw)")},
+    {.clave = "rama",
+     .calculo = calculo_rama,
+     .bloque = bloque_propio,
+     .nativo = nativo_rama,
+     .derivada = filas::fuera},
     {.clave = "fin_si",
      .calculo = calculo_fin_si,
      .bloque = bloque_propio,
-     .nativo = nativo_fin_si},
+     .nativo = nativo_fin_si,
+     .derivada = filas::fuera},
     // The caller's function, never folded.
     {.clave = "llamada",
      .aridad = -1,
      .calculo = calculo_llamada,
      .bloque = bloque_propio,
-     .nativo = nativo_llamada},
+     .nativo = nativo_llamada,
+     .derivada = {derivada_llamada, {}}},
 };
 
 // An operation: the index of its row.
@@ -404,6 +472,27 @@ template <e_operacion op> inline double resultado(double p, double q)
     }
 }
 
+// What the derivative needs of a row: its rule, with a term per operand for
+// a sum, one text for a whole, and no text otherwise.
+consteval bool comprueba_derivada(const s_operacion &o)
+{
+    const s_derivada &d = o.derivada;
+    if (d.clase == derivada_falta)
+        throw "an operation lacks its derivative rule";
+    int textos = 0;
+    for (const char *t : d.textos)
+        textos += t != nullptr && t[0] != '\0';
+    if (d.clase == derivada_suma && (o.aridad < 1 || textos != o.aridad))
+        throw "a derivative that is a sum needs a term for every operand";
+    if (d.clase == derivada_entera && textos != 1)
+        throw "a derivative that is whole needs its one text";
+    if (d.clase != derivada_suma && d.clase != derivada_entera && textos != 0)
+        throw "only a derivative that is a sum or whole has texts";
+    if (d.clase == derivada_llamada && o.calculo != calculo_llamada)
+        throw "only the caller's function derives as the caller's function";
+    return true;
+}
+
 // What each back end needs of a row, checked for every row at build time:
 // a row that lacks it stops the build with the reason.
 consteval bool comprueba_fila(const s_operacion &o)
@@ -430,7 +519,7 @@ consteval bool comprueba_fila(const s_operacion &o)
         throw "only a binary operator has a priority";
     if (o.corte != corte_ninguno && o.aridad != 2)
         throw "only a binary operation is lazy";
-    return true;
+    return comprueba_derivada(o);
 }
 
 consteval bool comprueba_operaciones()

@@ -128,6 +128,27 @@ double function_calculate_values(const double *values, function_handle funcion);
 void function_calculate_many_values(const double *const *values, double *fx, size_t n,
                                     function_handle funcion);
 
+/* Derivatives and texts (funcion(3)). */
+
+/* A new handle for the derivative of funcion with respect to the variable
+ * that is table entry `entry` (for a handle of function_create, entry 0 is
+ * x). It takes the same values as funcion, and the caller destroys it.
+ * Never returns NULL; its check reports "Rejected Formula" at 0 for a
+ * funcion the check rejects (or NULL), "Not A Variable" at -1-entry for an
+ * entry that is no variable of the table, "Not Differentiable" at each
+ * function without a derivative that the variable reaches, "Hidden
+ * Function" at -1-i where the table's names hide every spelling of a
+ * built-in the derivative needs, entry i having its first spelling. */
+function_handle function_derivative(function_handle funcion, size_t entry);
+
+/* Writes funcion's formula, as the wider language of function_create_names
+ * reads it, into buffer (at most size bytes, terminated when size > 0);
+ * returns the length of the whole text, as snprintf does. A NULL buffer
+ * takes nothing, whatever size. Read back with the same table (x alone for
+ * a handle of function_create), the text gives the same values, bit for
+ * bit. A handle the check rejects, or NULL, gives the empty text. */
+size_t function_text(function_handle funcion, char *buffer, size_t size);
+
 #ifdef __cplusplus
 }
 #endif

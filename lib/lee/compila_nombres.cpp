@@ -79,6 +79,7 @@ s_formula *compila_nombres(const char *texto, const function_name *nombres, size
     f->nombres->errores = std::move(errores);
     f->nombres->entradas = entradas_de(nombrados, tabla);
     f->variables = variables_de(tabla);
+    f->nombres->resumen = resume_tabla(tabla.nombres, tabla.cuantos, tabla.malas);
     arbol_prepara(&f->raiz);
     return f;
 }
