@@ -4,10 +4,17 @@
 
 namespace {
 
-// The check reports through a plain function; this gathers its reports.
-thread_local std::vector<Error> *reportes = nullptr;
+void anota(const char *mensaje, int posicion, void *errores)
+{
+    static_cast<std::vector<Error> *>(errores)->push_back({mensaje, posicion});
+}
 
-void anota(const char *mensaje, int posicion) { reportes->push_back({mensaje, posicion}); }
+Compilada comprobada(function_handle f)
+{
+    Compilada c{f, {}};
+    function_syntax_check_data(c.f, anota, &c.errores);
+    return c;
+}
 
 } // namespace
 
@@ -18,12 +25,10 @@ Compilada compila(const std::string &texto, const std::vector<Constante> &consta
     std::vector<function_name> nombres{{"x", FUNCTION_VARIABLE, 0, 0, nullptr, nullptr}};
     for (const Constante &k : constantes)
         nombres.push_back({k.nombre.c_str(), FUNCTION_CONSTANT, k.valor, 0, nullptr, nullptr});
-    Compilada c{function_create_names(texto.c_str(), nombres.data(), nombres.size()), {}};
-    reportes = &c.errores;
-    function_syntax_check(c.f, anota);
-    reportes = nullptr;
-    return c;
+    return comprobada(function_create_names(texto.c_str(), nombres.data(), nombres.size()));
 }
+
+Compilada deriva(function_handle f) { return comprobada(function_derivative(f, 0)); }
 
 Seleccion elige_errores(std::vector<Error> errores)
 {

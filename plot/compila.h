@@ -24,6 +24,10 @@ struct Compilada {
 // every error its check reports, in the library's order.
 Compilada compila(const std::string &texto, const std::vector<Constante> &constantes);
 
+// The derivative of a compiled formula in x, with the faults its check
+// reports (a function without a derivative, at its place in the text).
+Compilada deriva(function_handle f);
+
 // The errors worth showing: one per position, the first reported there, in
 // the order of the positions in the text, at most errores_mostrados of them;
 // and how many more positions hold errors.

@@ -243,6 +243,26 @@ bool con_color(Color c)
 
 bool en_blanco(const std::string &t) { return t.find_first_not_of(" \t") == std::string::npos; }
 
+// With --derivative, each formula's derivative after it, named for it.
+bool con_derivadas(std::vector<std::string> &textos, std::vector<function_handle> &fs)
+{
+    bool bien = true;
+    std::vector<std::string> nombres;
+    std::vector<function_handle> todas;
+    for (std::size_t k = 0; k < fs.size(); k++) {
+        Compilada d = deriva(fs[k]);
+        if (!d.errores.empty()) {
+            informa(textos[k], d.errores);
+            bien = false;
+        }
+        nombres.insert(nombres.end(), {textos[k], "d/dx " + textos[k]});
+        todas.insert(todas.end(), {fs[k], d.f});
+    }
+    textos = std::move(nombres);
+    fs = std::move(todas);
+    return bien;
+}
+
 // Compiles every formula; false, after showing their errors, when any has
 // one or is empty.
 bool compila_todas(const Opciones &o, const std::vector<std::string> &textos,
@@ -363,7 +383,8 @@ int main(int argc, char **argv)
     for (const std::string &argumento : o.formulas)
         textos.push_back(lee_formula(argumento));
     std::vector<function_handle> fs;
-    const int estado = compila_todas(o, textos, fs) ? dibuja(o, textos, fs) : 255;
+    const bool bien = compila_todas(o, textos, fs) && (!o.derivada || con_derivadas(textos, fs));
+    const int estado = bien ? dibuja(o, textos, fs) : 255;
     for (function_handle f : fs)
         function_destroy(f);
     return estado;

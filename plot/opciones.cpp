@@ -33,6 +33,8 @@ const char *const texto_de_uso =
     "  --output FILE   write a picture to FILE in the format its name ends in:\n"
     "                  .svg, .png or .pdf ('-': SVG on standard output)\n"
     "  --svg FILE      the same as --output FILE\n"
+    "  -d, --derivative  draw each formula's derivative beside it, as a curve of\n"
+    "                  its own (at most 4 formulas then)\n"
     "  --ascii         draw with ASCII characters instead of Unicode braille\n"
     "                  (the default where the locale's character set is not UTF-8)\n"
     "  --color WHEN    colour the curves: auto (on a terminal, unless NO_COLOR\n"
@@ -61,7 +63,8 @@ enum Clave {
     etiqueta_y,
     logx,
     logy,
-    ultima = logy
+    derivada,
+    ultima = derivada
 };
 
 const option opciones_largas[] = {{"from", required_argument, nullptr, desde},
@@ -82,6 +85,7 @@ const option opciones_largas[] = {{"from", required_argument, nullptr, desde},
                                   {"ylabel", required_argument, nullptr, etiqueta_y},
                                   {"logx", no_argument, nullptr, logx},
                                   {"logy", no_argument, nullptr, logy},
+                                  {"derivative", no_argument, nullptr, derivada},
                                   {nullptr, 0, nullptr, 0}};
 
 std::string nombre_de(int clave)
@@ -219,13 +223,14 @@ std::string revisa_rangos(const Opciones &o)
 }
 
 // What is wrong with the formulas taken together, or an empty text.
-std::string revisa_formulas(const std::vector<std::string> &formulas)
+std::string revisa_formulas(const std::vector<std::string> &formulas, bool derivada)
 {
     if (formulas.empty())
         return "no formula given";
-    if (formulas.size() > curvas_maximas)
-        return "at most " + std::to_string(curvas_maximas) + " formulas, not " +
-               std::to_string(formulas.size());
+    const std::size_t maximas = derivada ? curvas_maximas / 2 : curvas_maximas;
+    if (formulas.size() > maximas)
+        return "at most " + std::to_string(maximas) + " formulas" +
+               (derivada ? " with --derivative" : "") + ", not " + std::to_string(formulas.size());
     int entradas = 0;
     for (const std::string &f : formulas)
         entradas += f == "-";
@@ -273,7 +278,7 @@ Lectura lee_opciones(int argc, char **argv)
     opterr = 0; // the messages are ours, one line each
     optind = 1;
     int clave;
-    while ((clave = getopt_long(argc, argv, ":h", opciones_largas, nullptr)) != -1) {
+    while ((clave = getopt_long(argc, argv, ":hd", opciones_largas, nullptr)) != -1) {
         if (clave == '?' && optopt >= desde && optopt <= ultima)
             return falla(nombre_de(optopt) + " takes no value");
         if (clave == '?' && optopt != 0)
@@ -285,17 +290,18 @@ Lectura lee_opciones(int argc, char **argv)
             return falla(nombre_de(optopt) + " needs a value");
         if (clave == ayuda || clave == 'h' || clave == version)
             return Lectura{clave == version ? Orden::version : Orden::ayuda, {}, ""};
-        if (clave == ascii || clave == logx || clave == logy) {
+        if (clave == ascii || clave == logx || clave == logy || clave == derivada || clave == 'd') {
             (clave == ascii  ? r.opciones.ascii
              : clave == logx ? r.opciones.logx
-                             : r.opciones.logy) = true;
+             : clave == logy ? r.opciones.logy
+                             : r.opciones.derivada) = true;
             continue;
         }
         if (std::string e = aplica(clave, optarg, r.opciones); !e.empty())
             return falla(e);
     }
     r.opciones.formulas.assign(argv + optind, argv + argc);
-    if (std::string e = revisa_formulas(r.opciones.formulas); !e.empty())
+    if (std::string e = revisa_formulas(r.opciones.formulas, r.opciones.derivada); !e.empty())
         return falla(e);
     if (std::string e = revisa_rangos(r.opciones); !e.empty())
         return falla(e);

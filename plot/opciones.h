@@ -43,6 +43,7 @@ struct Opciones {
     bool logx = false;
     bool logy = false;
     bool ascii = false;
+    bool derivada = false; // each formula's derivative drawn beside it
     Color color = Color::automatico;
     std::vector<Constante> constantes;
     std::vector<std::string> formulas; // each a text, or "-" to read it from standard input

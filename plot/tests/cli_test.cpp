@@ -275,6 +275,34 @@ TEST(Program, DrawsAFormulaOfAnyLength)
     EXPECT_EQ(ejecuta(con("-"), larga + "\r\n").out, corta.out);
 }
 
+// --derivative draws each formula's derivative as a curve of its own: the
+// picture of the formula and of its derivative's text written out.
+TEST(Program, DrawsEachFormulasDerivativeBesideIt)
+{
+    const std::vector<std::string> opciones{"--width", "50", "--height", "14",
+                                            "--title", "t",  "--color",  "never"};
+    const auto con = [&](std::vector<std::string> mas) {
+        std::vector<std::string> r = opciones;
+        r.insert(r.end(), mas.begin(), mas.end());
+        return r;
+    };
+    const Salida derivadas = ejecuta(con({"-d", "sin(x)*x", "x^3/20"}));
+    const Salida escritas = ejecuta(con({"sin(x)*x", "cos(x)*x+sin(x)", "x^3/20", "3*x^2/20"}));
+    EXPECT_EQ(derivadas.estado, 0) << derivadas.err;
+    // The same picture from its frame on; the legends name the curves apart.
+    const auto dibujo = [](const std::string &s) { return s.substr(s.find("\u250c")); };
+    EXPECT_EQ(dibujo(derivadas.out), dibujo(escritas.out));
+    // The legend names each derivative after its formula.
+    const Salida leyenda =
+        ejecuta({"--width", "60", "--height", "12", "--color", "never", "--derivative", "exp(x)"});
+    EXPECT_NE(leyenda.out.find("d/dx exp(x)"), std::string::npos) << leyenda.out;
+    // A function without a derivative is reported at its place.
+    const Salida sin_derivada = ejecuta(con({"-d", "x+tgamma(x)"}));
+    EXPECT_EQ(sin_derivada.estado, 255);
+    EXPECT_EQ(sin_derivada.err, "fxplot: Error:Not Differentiable\nf(x)=x+tgamma(x)\n       ^\n");
+    EXPECT_EQ(sin_derivada.out, "");
+}
+
 struct Uso {
     const char *nombre;
     std::vector<std::string> argumentos;
@@ -360,6 +388,9 @@ INSTANTIATE_TEST_SUITE_P(
         Uso{"NineFormulas",
             {"x", "x", "x", "x", "x", "x", "x", "x", "x"},
             "at most 8 formulas, not 9"},
+        Uso{"FiveFormulasAndTheirDerivatives",
+            {"-d", "x", "x", "x", "x", "x"},
+            "at most 4 formulas with --derivative, not 5"},
         Uso{"StandardInputTwice",
             {"-", "x", "-"},
             "'-' reads a formula from standard input once only"},
