@@ -116,7 +116,8 @@ function_create_names(const char *function_string, const function_name *names, s
     if (n == 0)
         return;
     nativo_cuenta(f, n);
-    calcula_bloques(f->programa, &nx, 1, fx, n);
+    if (!nativo_en_bloques(f, &nx, 1, fx, n))
+        calcula_bloques(f->programa, &nx, 1, fx, n);
     x = nx[n - 1];
 }
 
@@ -138,7 +139,8 @@ function_create_names(const char *function_string, const function_name *names, s
     if (n == 0)
         return;
     nativo_cuenta(f, n);
-    calcula_bloques(f->programa, values, f->variables, fx, n);
+    if (!nativo_en_bloques(f, values, f->variables, fx, n))
+        calcula_bloques(f->programa, values, f->variables, fx, n);
 }
 
 [[gnu::visibility("default")]] void function_destroy(function_handle funcion)
