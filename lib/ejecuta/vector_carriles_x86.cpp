@@ -23,7 +23,8 @@ using namespace Xbyak;
 using namespace Xbyak::util;
 
 // cuerpo(k) for each lane k whose bit is set in bits, in order. Calls keep
-// no vector register, and run without the upper halves' state.
+// no vector register, and run without the upper halves' state: the C
+// library's SSE code would otherwise take several times as long.
 template <class F> void s_generador_vector::por_carriles(const Operand &bits, F &&cuerpo)
 {
     if (avx_)
@@ -34,6 +35,22 @@ template <class F> void s_generador_vector::por_carriles(const Operand &bits, F 
         cuerpo(k);
         apunta(libre, getSize());
     }
+}
+
+// cuerpo(k) for each busy lane k: where all are, as they mostly are, without
+// a test per lane.
+template <class F> void s_generador_vector::por_ocupados(F &&cuerpo)
+{
+    cmp(r13d, lleno_);
+    const size_t algunos = salto([&] { jne(aqui()); });
+    if (avx_)
+        vzeroupper();
+    for (int k = 0; k < carriles_; k++)
+        cuerpo(k);
+    const size_t hecho = salto([&] { jmp(aqui(), T_NEAR); });
+    apunta(algunos, getSize());
+    por_carriles(r13d, cuerpo);
+    apunta(hecho, getSize());
 }
 
 // movsd, encoded as AVX in AVX code, so that no call goes between the two
@@ -52,6 +69,24 @@ void s_generador_vector::movsd_(const Operand &d, const Operand &s)
     }
 }
 
+// The vector of the results the calls left lane by lane in the room, read
+// lane by lane too: a load of the whole vector right after stores of its
+// parts would wait for them to reach the cache.
+void s_generador_vector::de_carriles(const Xmm &d)
+{
+    const Xmm bajo(d.getIdx());
+    if (!avx_) {
+        movsd(bajo, en_sala(salida_));
+        movhpd(bajo, en_sala(salida_ + 8));
+        return;
+    }
+    vmovsd(bajo, en_sala(salida_));
+    vmovhpd(bajo, bajo, en_sala(salida_ + 8));
+    vmovsd(xmm0, en_sala(salida_ + 16));
+    vmovhpd(xmm0, xmm0, en_sala(salida_ + 24));
+    vinsertf128(Ymm(d.getIdx()), Ymm(d.getIdx()), xmm0, 1);
+}
+
 // Operand o's vector into the room's k-th vector of operands.
 void s_generador_vector::a_entrada(int k, const s_operando &o)
 {
@@ -68,7 +103,7 @@ void s_generador_vector::funcion(const s_instruccion &i)
         a_entrada(1, segundo(i));
     mueren(i);
     antes_de_llamar();
-    por_carriles(r13d, [&](int k) {
+    por_ocupados([&](int k) {
         movsd_(xmm0, en_sala(sala_entradas + 8 * k));
         if (dos)
             movsd_(xmm1, en_sala(sala_entradas + ancho_ + 8 * k));
@@ -76,7 +111,7 @@ void s_generador_vector::funcion(const s_instruccion &i)
         movsd_(en_sala(salida_ + 8 * k), xmm0);
     });
     despues_de_llamar();
-    carga_de(v(escribe(i.destino).getIdx()), en_sala(salida_));
+    de_carriles(v(escribe(i.destino).getIdx()));
 }
 
 // The caller's function, lane by lane: each lane's arguments in an array
@@ -90,7 +125,7 @@ void s_generador_vector::llamada(const s_instruccion &i)
         if ((l.muere >> k & 1) && l.argumentos[k].clase == hoja_registro)
             estado_[l.argumentos[k].indice].vivo = false;
     antes_de_llamar();
-    por_carriles(r13d, [&](int c) {
+    por_ocupados([&](int c) {
         for (int k = 0; k < l.aridad; k++) {
             mov(rax, ptr[r14 + sala_entradas + k * ancho_ + 8 * c]);
             mov(ptr[r14 + sala_argumentos + 8 * k], rax);
@@ -101,7 +136,7 @@ void s_generador_vector::llamada(const s_instruccion &i)
         movsd_(en_sala(salida_ + 8 * c), xmm0);
     });
     despues_de_llamar();
-    carga_de(v(escribe(i.destino).getIdx()), en_sala(salida_));
+    de_carriles(v(escribe(i.destino).getIdx()));
 }
 
 // Out-of-line code for the register registro: the registers in xmms still
@@ -150,7 +185,7 @@ void s_generador_vector::emite_frio(const s_frio &frio)
         llama(frio.funcion);
         movsd_(en_sala(salida_ + 8 * k), xmm0);
     });
-    carga_de(r(frio.registro), en_sala(salida_));
+    de_carriles(r(frio.registro));
     for (int x = 0; x < xmms; x++)
         if (frio.quien[x] >= 0)
             carga_de(v(1 + x), hueco(frio.quien[x]));
@@ -292,7 +327,7 @@ size_t bytes_de(const s_instruccion &i, int carriles)
     if (!llama)
         return 320;
     const size_t carril = 80 + (o.nativo == nativo_llamada ? 16 * i.llamada->aridad : 0);
-    return 768 + 16 * aridad_maxima + carriles * carril;
+    return 768 + 16 * aridad_maxima + 2 * carriles * carril; // with and without tests
 }
 
 // Whether the generator takes p: not for an operation it does not know,

@@ -131,7 +131,9 @@ class s_generador_vector : public s_generador_x86 {
 
     // vector_carriles_x86.cpp
     template <class F> void por_carriles(const Xbyak::Operand &bits, F &&cuerpo);
+    template <class F> void por_ocupados(F &&cuerpo);
     void movsd_(const Xbyak::Operand &d, const Xbyak::Operand &s);
+    void de_carriles(const Xbyak::Xmm &d);
     void a_entrada(int k, const s_operando &o);
     void funcion(const s_instruccion &i);
     void llamada(const s_instruccion &i);
