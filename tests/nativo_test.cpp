@@ -165,12 +165,17 @@ TEST(NativeMemory, NoPageIsWritableAndExecutable)
     for (const std::string &texto : formulas_nativas()) {
         hs.push_back(function_create(texto.c_str()));
         ASSERT_TRUE(nativo_ahora(hs.back())) << texto;
+        double x = 0.5, fx = 0.0; // and its code for blocks
+        function_calculate_many(&x, &fx, 1, hs.back());
+        ASSERT_NE(formula(hs.back())->vector, nullptr) << texto;
+        ASSERT_NE(formula(hs.back())->vector, &nativo_sin_vector) << texto;
     }
-    for (function_handle h : hs) {
-        const s_mapas m = lee_mapas(reinterpret_cast<std::uintptr_t>(formula(h)->nativo));
-        EXPECT_EQ(m.permisos_del_codigo.substr(0, 3), "r-x");
-        EXPECT_FALSE(m.alguno_escribible_y_ejecutable);
-    }
+    for (function_handle h : hs)
+        for (void *codigo : {formula(h)->nativo, formula(h)->vector}) {
+            const s_mapas m = lee_mapas(reinterpret_cast<std::uintptr_t>(codigo));
+            EXPECT_EQ(m.permisos_del_codigo.substr(0, 3), "r-x");
+            EXPECT_FALSE(m.alguno_escribible_y_ejecutable);
+        }
     for (function_handle h : hs)
         function_destroy(h);
 }
@@ -194,6 +199,7 @@ TEST(NativeSwitch, FollowsTheEnvironment)
     for (int i = 0; i < 10; i++)
         function_calculate_many(xs.data(), xs.data(), xs.size(), h);
     EXPECT_EQ(formula(h)->nativo != nullptr, !apagado);
+    EXPECT_EQ(formula(h)->vector != nullptr, !apagado); // bulk calls in code for blocks
     EXPECT_EQ(function_calculate(0.5, h), 4.5);
     function_destroy(h);
 }

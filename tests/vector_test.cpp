@@ -72,6 +72,7 @@ class s_codigo {
     s_codigo &operator=(const s_codigo &) = delete;
     bool hay() const { return codigo_ != nullptr; }
     size_t carriles() const { return carriles_vector(codigo_); }
+    size_t sala() const { return sala_vector(codigo_); }
     void corre(const double *const *v, double *fx, size_t n) const
     {
         corre_vector(codigo_, v, variables_, fx, n);
@@ -543,3 +544,131 @@ TEST(VectorThreads, RaceToMakeTheCodeForBlocks)
 }
 
 } // namespace
+
+namespace {
+
+// The lowest address of a local of the callbacks below, which note it.
+std::uintptr_t mas_bajo = 0;
+
+void anota_pila()
+{
+    volatile char aqui = 0;
+    const auto direccion = reinterpret_cast<std::uintptr_t>(&aqui);
+    if (mas_bajo == 0 || direccion < mas_bajo)
+        mas_bajo = direccion;
+}
+
+double hondura(const double *a, void *)
+{
+    anota_pila();
+    return a[0] - a[1] * 0.5;
+}
+
+double ocho_pila(const double *a, void *)
+{
+    anota_pila();
+    return a[0] + a[7] * 0.5;
+}
+
+double nada_pila(const double *, void *datos)
+{
+    anota_pila();
+    return *static_cast<const double *>(datos);
+}
+
+double cuarto = 0.25;
+
+const function_name tabla_pila[] = {
+    {"x", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr},
+    {"y", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr},
+    {"f", FUNCTION_CALLBACK, 0.0, 2, hondura, nullptr},
+    {"o", FUNCTION_CALLBACK, 0.0, 8, ocho_pila, nullptr},
+    {"n", FUNCTION_CALLBACK, 0.0, 0, nada_pila, &cuarto},
+};
+
+// o(n(), n(), ..., o(...)) niveles deep: each call of n waits in a register
+// while the arguments after it are evaluated, seven a level; 32 characters
+// a level.
+std::string llamadas_que_esperan(int niveles)
+{
+    std::string s = "f(x,y)";
+    for (int i = 0; i < niveles; i++)
+        s = "o(n(),n(),n(),n(),n(),n(),n()," + s + ")";
+    return s;
+}
+
+// The documented bound: what a bulk call past the switch takes of the
+// thread's stack, besides the C library's functions and the caller's.
+constexpr std::uintptr_t pila_documentada = 4608;
+
+} // namespace
+
+// A formula of more registers than the room on the stack holds (4 KiB) runs
+// in room the thread lends, with the same bits.
+TEST(VectorCode, ManyRegistersRunInRoomTheThreadLends)
+{
+    if (!nativo_activo())
+        GTEST_SKIP() << "no generated code in this build or this run";
+    const std::string texto = llamadas_que_esperan(31);
+    function_handle h = function_create_names(texto.c_str(), tabla_pila, std::size(tabla_pila));
+    ASSERT_TRUE(nativo_ahora(h));
+    std::vector<std::vector<double>> xy = {equis(), {}};
+    std::vector<double> esperados;
+    for (size_t i = 0; i < cortos; i++) {
+        xy[1].push_back(0.25 * static_cast<double>(i));
+        const double v[] = {xy[0][i], xy[1][i]};
+        esperados.push_back(function_calculate_values(v, h));
+    }
+    for (e_juego juego : juegos) {
+        const s_codigo c(h, juego);
+        ASSERT_TRUE(c.hay());
+        // 217 registers: more than 4 KiB of vectors of 4 values (a text of
+        // 1023 characters holds too few for SSE2's of 2).
+        if (c.carriles() == 4) {
+            EXPECT_GT(c.sala(), 4096u);
+        }
+        for (size_t tamano : {size_t{1}, size_t{2}, size_t{3}, size_t{257}}) {
+            const std::vector<double> fx = corre(c, xy, cortos, {tamano, -1, 0});
+            EXPECT_EQ(primera_diferencia(fx, esperados), -1)
+                << nombre(juego) << ", blocks of " << tamano;
+        }
+    }
+    function_destroy(h);
+}
+
+// What a bulk call takes of the thread's stack down to a callback it calls:
+// bounded whatever the formula, its registers and nested ifs, and the
+// number of values.
+TEST(VectorCode, TakesABoundedStack)
+{
+    if (!nativo_activo())
+        GTEST_SKIP() << "no generated code in this build or this run";
+    std::string anidada = "f(x,y)";
+    for (int i = 0; i < 60; i++) // 60 ifs nested in 1010 characters
+        anidada = "if(x<" + std::to_string(i) + "," + anidada + ",f(y,x))";
+    for (const std::string &texto : {std::string("f(x,y)"), llamadas_que_esperan(31), anidada}) {
+        function_handle h = function_create_names(texto.c_str(), tabla_pila, std::size(tabla_pila));
+        ASSERT_TRUE(nativo_ahora(h));
+        for (e_juego juego : juegos) {
+            juego_vector = juego;
+            std::vector<double> xs(1000), ys(1000, 0.5), fx(1000);
+            for (size_t i = 0; i < xs.size(); i++)
+                xs[i] = static_cast<double>(i) / 10;
+            const double *columnas[] = {xs.data(), ys.data()};
+            for (size_t n : {size_t{1}, size_t{3}, xs.size()}) {
+                volatile char aqui = 0;
+                mas_bajo = 0;
+                function_calculate_many_values(columnas, fx.data(), n, h);
+                const std::uintptr_t usada = reinterpret_cast<std::uintptr_t>(&aqui) - mas_bajo;
+                EXPECT_LE(usada, pila_documentada)
+                    << texto.substr(0, 40) << " (" << nombre(juego) << ", " << n << " values)";
+                EXPECT_GT(mas_bajo, 0u);
+            }
+            // Each run makes code of the vectors juego_vector says.
+            libera_vector(formula(h)->vector);
+            formula(h)->vector = nullptr;
+        }
+        juego_vector = juego_mejor;
+        function_destroy(h);
+    }
+}
