@@ -50,11 +50,11 @@ def ratio(a, b):
     return None if a is None or b is None else a / b
 
 
-def table(header, rows, ratio_cols):
+def table(header, rows, ratio_cols, digits=1):
     """rows: [(label, [values...], [ratios...])]; adds a geometric mean row."""
     out = ["| " + " | ".join(header) + " |", "|---" + "|---:" * (len(header) - 1) + "|"]
     for label, values, ratios in rows:
-        out.append("| " + " | ".join([label] + [cell(v) for v in values] +
+        out.append("| " + " | ".join([label] + [cell(v, digits) for v in values] +
                                      [cell(r, 2) for r in ratios]) + " |")
     means = [gmean([r[2][i] for r in rows]) for i in range(ratio_cols)]
     out.append("| geometric mean | " + " | ".join([""] * len(rows[0][1]) +
@@ -88,7 +88,7 @@ def bulk(t):
                       ratio(interp, avx2), ratio(interp, sse2)]))
     return table(["formula", "AVX2", "SSE2", "interpreter", "C++ loop", "exprtk loop",
                   "exprtk/AVX2", "exprtk/SSE2", "C++/AVX2", "C++/SSE2", "interpreter/AVX2",
-                  "interpreter/SSE2"], rows, 6)
+                  "interpreter/SSE2"], rows, 6, 2)
 
 
 def compile_(t):
