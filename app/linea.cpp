@@ -18,3 +18,14 @@ bool lee_linea(std::FILE *entrada, char *linea, std::size_t tamano)
     linea[n] = '\0';
     return true;
 }
+
+std::string lee_linea_entera(std::FILE *entrada)
+{
+    std::string linea;
+    int c;
+    while ((c = std::getc(entrada)) != EOF && c != '\n')
+        linea.push_back(static_cast<char>(c));
+    if (c == '\n' && !linea.empty() && linea.back() == '\r')
+        linea.pop_back();
+    return linea;
+}

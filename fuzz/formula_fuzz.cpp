@@ -1,19 +1,23 @@
-// Any text of up to 1023 bytes: it compiles to the tree a plain insertion
+// Any text: up to 1023 bytes, it compiles to the tree a plain insertion
 // builds, every report points into the text, and a formula the check passes
 // evaluates without ending the process, to the same bits as a plain walk of
 // its tree, one value at a time and many in one call, interpreted and then
 // as the machine code the hook switches it to; and then in code for blocks
 // of both vector widths, over every stretch of the values, in place and
-// not, to the bits of the machine code of one value, NaNs included. The same text in the
+// not, to the bits of the machine code of one value. The same text in the
 // wider language of function_create_names, with a fixed table of names: its
 // reports point into the text, a formula it accepts gives the same bits one
 // value at a time and in bulk, and where function_create accepted the text
 // too, the same bits as function_create but for the documented differences:
 // the texts the wider language reports (unbalanced or empty parentheses, a
-// parenthesis right after an operand) and a sign after blanks.
+// parenthesis right after an operand) and a sign after blanks. A longer
+// text goes to function_create_names alone. Values are compared to the
+// bit, NaNs included: where two NaNs meet, the first operand's comes out on
+// every path.
 #include "compila.h"
 #include "ejecuta/genera_nativo.h"
 #include "ejecuta/nativo.h"
+#include "forma/aritmetica.h"
 #include "forma/formula.h"
 #include "forma/programa.h"
 #include "funcion.h"
@@ -62,27 +66,23 @@ double calcula(const s_arbol *a, double x)
         const double exponente = calcula(a->hoja2, x);
         return std::pow(calcula(a->hoja1, x), exponente);
     }
+    // The four operations as the library computes them, the first
+    // operand's NaN coming out where two meet.
     const double p = calcula(a->hoja1, x);
     const double q = calcula(a->hoja2, x);
     switch (a->operador) {
     case '+':
-        return p + q;
+        return suma(p, q);
     case '-':
-        return p - q;
+        return resta(p, q);
     case '*':
-        return p * q;
+        return producto(p, q);
     default:
-        return p / q;
+        return cociente(p, q);
     }
 }
 
 bool iguales(double a, double b)
-{
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
-           (std::isnan(a) && std::isnan(b));
-}
-
-bool mismos_bits(double a, double b)
 {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
@@ -120,8 +120,8 @@ void prueba_bloques(function_handle h, double *const *columnas, int hay, size_t 
                 v[0] = copia;
                 corre_vector(codigo, v, variables, copia, largo);
                 for (size_t i = 0; i < largo; i++)
-                    if (!mismos_bits(fx[i], esperados[inicio + i]) ||
-                        !mismos_bits(copia[i], esperados[inicio + i]))
+                    if (!iguales(fx[i], esperados[inicio + i]) ||
+                        !iguales(copia[i], esperados[inicio + i]))
                         std::abort();
             }
         libera_vector(codigo);
@@ -151,7 +151,8 @@ bool termina_operando(char c)
 
 // Whether the wider language may read the text otherwise than
 // function_create: unbalanced or empty parentheses, one right after an
-// operand (function_create reads "2(-3)" as 2-3), or a sign after a blank.
+// operand (which function_create takes where it is empty or never
+// closed: "2()" and "2(" are 2), or a sign after a blank.
 bool lectura_distinta(const std::string &texto)
 {
     if (std::strstr(texto.c_str(), "()") != nullptr)
@@ -196,6 +197,11 @@ void prueba_nombres(const std::string &texto, function_handle clasica, bool clas
         }
         double *const columnas_bloques[] = {xs, ys};
         prueba_bloques(h, columnas_bloques, 2, n);
+        double despues[n]; // a bulk call past the switch: the handle's code for blocks
+        function_calculate_many_values(columnas, despues, n, h);
+        for (size_t i = 0; i < n; i++)
+            if (!iguales(despues[i], muchos[i]))
+                std::abort();
     }
     // With x declared alone, a text both languages accept gives the same bits.
     if (clasica_limpia && !lectura_distinta(texto)) {
@@ -216,10 +222,12 @@ void prueba_nombres(const std::string &texto, function_handle clasica, bool clas
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size > 1023)
-        return -1;
     const std::string texto(reinterpret_cast<const char *>(data), size);
     largo = static_cast<int>(std::strlen(texto.c_str()));
+    if (largo > FUNCTION_MAX_TEXT) {
+        prueba_nombres(texto, nullptr, false);
+        return 0;
+    }
     informes = 0;
     function_handle h = function_create(texto.c_str());
     if (todo_el_arbol(static_cast<const s_arbol *>(h)) != arbol_de_referencia(texto.c_str()))

@@ -32,17 +32,33 @@ struct s_borde {
 };
 void arbol_mete(s_borde &borde, s_arbol *a);
 
-// The wider language: the tree of a text with the caller's names, and the
-// faults it has, into f, whose room is for three times its length; and the
-// whole compile of a text, its evaluation form prepared.
-void analiza(s_formula *f, const char *texto, const function_name *tabla, size_t cuantos);
-s_formula *compila_nombres(const char *texto, const function_name *tabla, size_t cuantos);
+// The wider language: the tree of a text with the caller's names, in the
+// arena, its faults into errores in the order of their places and the
+// entries it names into nombrados; and the whole compile of a text, the
+// table's faults reported first, its evaluation form prepared.
+class s_arena;
+struct s_tabla;
+struct s_error;
+s_arbol *analiza(s_arena &arena, const char *texto, const s_tabla &tabla,
+                 std::vector<s_error> &errores, std::vector<int> &nombrados);
+s_formula *compila_nombres(const char *texto, const function_name *nombres, size_t cuantos);
 
-// The check: the reports of a tree of function_create's language, or the
-// faults that analiza found, in their order.
+// Where the check's reports go: the callback of function_syntax_check, or
+// that of function_syntax_check_data with its data.
+struct s_informe {
+    function_error error = nullptr;
+    function_report reporte = nullptr;
+    void *datos = nullptr;
+    void operator()(const char *mensaje, int posicion) const;
+};
+
+// The check: the reports of the tree whose root is arbol, in function_create's
+// language, through f_error or through informe; and the faults that a
+// formula of names found while compiling, in their order.
 struct s_error;
 void arbol_comprueba(const s_arbol *arbol);
-void comprueba_nombres(const std::vector<s_error> &errores);
+void arbol_comprueba(const s_arbol *arbol, const s_informe &informe);
+void comprueba_nombres(const std::vector<s_error> &errores, const s_informe &informe);
 
 // The evaluation form, once the tree is complete.
 void arbol_prepara(s_arbol *raiz);

@@ -29,21 +29,15 @@
 
 namespace {
 
-constexpr int largo_maximo = 1023; // the library's limit for a formula
-
-// The text of a formula: the argument or, for "-", the first line of
-// standard input, asked for when that is a terminal; nothing when the text
-// is too long for the library.
-std::optional<std::string> lee_formula(const std::string &argumento)
+// The text of a formula, of any length: the argument or, for "-", the
+// first line of standard input, asked for when that is a terminal.
+std::string lee_formula(const std::string &argumento)
 {
     if (argumento != "-")
-        return argumento.size() > largo_maximo ? std::nullopt : std::optional(argumento);
+        return argumento;
     if (isatty(STDIN_FILENO))
         std::fputs("fxplot: enter f(x): ", stderr);
-    char linea[largo_maximo + 1];
-    if (!lee_linea(stdin, linea, sizeof linea))
-        return std::nullopt;
-    return std::string(linea);
+    return lee_linea_entera(stdin);
 }
 
 // fxcalc's blocks on standard error, the first line marked as fxplot's.
@@ -366,15 +360,8 @@ int main(int argc, char **argv)
     for (const std::string &nota : ajusta_logaritmicas(o))
         std::fprintf(stderr, "fxplot: %s\n", nota.c_str());
     std::vector<std::string> textos;
-    for (const std::string &argumento : o.formulas) {
-        const std::optional<std::string> t = lee_formula(argumento);
-        if (!t) {
-            std::fprintf(stderr, "fxplot: a formula may hold at most %d characters\n",
-                         largo_maximo);
-            return 255;
-        }
-        textos.push_back(*t);
-    }
+    for (const std::string &argumento : o.formulas)
+        textos.push_back(lee_formula(argumento));
     std::vector<function_handle> fs;
     const int estado = compila_todas(o, textos, fs) ? dibuja(o, textos, fs) : 255;
     for (function_handle f : fs)

@@ -1,5 +1,7 @@
 #include "opciones.h"
 
+#include "lee/lexico.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -90,35 +92,16 @@ std::string nombre_de(int clave)
     return "?";
 }
 
-bool es_digito(char c) { return c >= '0' && c <= '9'; }
-bool es_letra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-
-// Whether s, without blanks, reads "[sign]digits[.digits][e[sign]digits]";
-// the point may also lead or end the digits, as in formulas.
-bool forma_decimal(const std::string &s)
+// Whether s, without blanks, is one whole number of the formulas,
+// "[sign]digits[.digits][e[sign]digits]" as the library reads it, but for
+// an exponent marker without digits, which an option refuses.
+bool lee_decimal(const std::string &s, double &v)
 {
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        i++;
-    int digitos = 0;
-    bool punto = false;
-    for (; i < s.size() && (es_digito(s[i]) || (s[i] == '.' && !punto)); i++) {
-        punto = punto || s[i] == '.';
-        digitos += es_digito(s[i]);
-    }
-    if (digitos == 0)
+    const int n = funcion_interno::lee_numero<true>(s.c_str(), &v);
+    if (n == 0 || static_cast<size_t>(n) != s.size())
         return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        i++;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            i++;
-        const std::size_t inicio = i;
-        while (i < s.size() && es_digito(s[i]))
-            i++;
-        if (i == inicio)
-            return false;
-    }
-    return i == s.size();
+    const char ultimo = s.back();
+    return ultimo != 'e' && ultimo != 'E' && ultimo != '+' && ultimo != '-';
 }
 
 std::optional<int> celdas(const char *texto, int minimo)
@@ -131,22 +114,12 @@ std::optional<int> celdas(const char *texto, int minimo)
     return static_cast<int>(v);
 }
 
-bool es_nombre(const std::string &s)
-{
-    if (s.empty() || !es_letra(s[0]))
-        return false;
-    for (char c : s)
-        if (!es_letra(c) && !es_digito(c))
-            return false;
-    return true;
-}
-
 // "NAME=VALUE" added to o's constants; returns what is wrong, or an empty text.
 std::string aplica_set(const std::string &valor, Opciones &o)
 {
     const std::size_t igual = valor.find('=');
     const std::string nombre = valor.substr(0, igual);
-    if (igual == std::string::npos || !es_nombre(nombre))
+    if (igual == std::string::npos || !funcion_interno::es_nombre(nombre.c_str()))
         return "--set wants NAME=VALUE, a name of letters, digits and '_' that starts with a "
                "letter or '_', not '" +
                valor + "'";
@@ -271,10 +244,9 @@ std::optional<double> numero_decimal(const std::string &texto)
     if (inicio == std::string::npos)
         return std::nullopt;
     const std::string s = texto.substr(inicio, texto.find_last_not_of(" \t") + 1 - inicio);
-    if (!forma_decimal(s))
+    double v = 0.0;
+    if (!lee_decimal(s, v))
         return std::nullopt;
-    // The program never sets LC_NUMERIC, so strtod always reads a decimal point.
-    const double v = std::strtod(s.c_str(), nullptr);
     if (!(std::fabs(v) <= numero_maximo))
         return std::nullopt;
     return v;

@@ -65,9 +65,48 @@ static void expect_names(void)
     function_destroy(h);
 }
 
+static void note_data(const char *message, int position, void *data)
+{
+    ++*(int *)data;
+    note(message, position);
+}
+
+/* The kind is read as the integer written, whatever it is: one no
+ * enumeration has is reported, where reading it as the enumeration would
+ * not be defined (the sanitizer build checks that). */
+static void expect_table_faults(void)
+{
+    function_name names[] = {
+        {"u", FUNCTION_VARIABLE, 0.0, 0, NULL, NULL},
+        {"w", FUNCTION_VARIABLE, 0.0, 0, NULL, NULL},
+    };
+    const int kinds[] = {42, -7};
+    int count = 0;
+    memcpy(&names[1].kind, &kinds[0], sizeof kinds[0]);
+    function_handle h = function_create_names("u+1", names, 2);
+    reports[0] = '\0';
+    function_syntax_check_data(h, note_data, &count);
+    if (strcmp(reports, "Unknown Kind@-2;") != 0 || count != 1 || !function_uses(h, 0) ||
+        function_uses(h, 1)) {
+        printf("table faults: '%s', %d reports\n", reports, count);
+        failures++;
+    }
+    function_destroy(h);
+    memcpy(&names[0].kind, &kinds[1], sizeof kinds[1]);
+    h = function_create_names("1", names, 2);
+    reports[0] = '\0';
+    function_syntax_check(h, note);
+    if (strcmp(reports, "Unknown Kind@-1;Unknown Kind@-2;") != 0) {
+        printf("table faults: '%s'\n", reports);
+        failures++;
+    }
+    function_destroy(h);
+}
+
 int main(void)
 {
     expect_names();
+    expect_table_faults();
     expect_reports("x^2+1", "");
     expect_reports("", "Bad Tree@0;");
     expect_reports("2+*3", "Missing First Operator@2;");

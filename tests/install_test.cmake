@@ -38,13 +38,21 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/consumer -G ${GENERATOR}
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
 run(${WORK_DIR}/consumer/consumer)
 
+# A project in C alone, which no C++ compiler links.
+run(${CMAKE_COMMAND} -S ${CONSUMER_DIR}_c -B ${WORK_DIR}/consumer_c -G ${GENERATOR}
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${C})
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer_c)
+run(${WORK_DIR}/consumer_c/consumer_c)
+
 # The same program built by hand with the flags pkg-config gives.
 find_program(PKG_CONFIG pkg-config)
 if(PKG_CONFIG)
     set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
-    execute_process(COMMAND ${PKG_CONFIG} --cflags --libs funcion
-        OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-    separate_arguments(flags UNIX_COMMAND ${flags})
-    run(${C} ${CONSUMER_DIR}/main.c ${flags} -o ${WORK_DIR}/consumer_pc)
-    run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/lib ${WORK_DIR}/consumer_pc)
+    foreach(como "" --static)
+        execute_process(COMMAND ${PKG_CONFIG} ${como} --cflags --libs funcion
+            OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        separate_arguments(flags UNIX_COMMAND ${flags})
+        run(${C} ${CONSUMER_DIR}/main.c ${flags} -o ${WORK_DIR}/consumer_pc${como})
+        run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/lib ${WORK_DIR}/consumer_pc${como})
+    endforeach()
 endif()

@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](double x, double y) {
                       return std::floor(x) + std::ceil(y) + std::round(x * y) + std::trunc(y);
                   }},
+        CasoValor{"rint(x*2.5)-rint(y)",
+                  [](double x, double y) { return std::rint(x * 2.5) - std::rint(y); }},
         // Of two.
         CasoValor{"atan2(y, x)+hypot(x,y)",
                   [](double x, double y) { return std::atan2(y, x) + std::hypot(x, y); }},
@@ -304,42 +306,83 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFalta{"(x))*(2", "Unmatched Parenthesis@3; Unmatched Parenthesis@5"},
         CasoFalta{"cos(x x)+q", "Missing Operator@6; Unknown Name@9"}));
 
-TEST(NamesDeathTest, AWrongTableEndsTheProcess)
+function_name entrada(const char *nombre, function_kind tipo, int aridad = 0,
+                      function_callback f = nullptr)
 {
-    const auto con = [](const char *nombre, function_kind tipo, int aridad,
-                        function_callback f) -> function_name {
-        return {nombre, tipo, 0.0, aridad, f, nullptr};
+    return {nombre, tipo, 0.0, aridad, f, nullptr};
+}
+
+struct CasoTabla {
+    std::vector<function_name> tabla;
+    const char *texto;
+    const char *informes; // message@position, separated by "; "
+};
+
+// A wrong entry i is reported at -1 - i, every fault of every entry, before
+// the faults of the text; the process goes on, and the right entries still
+// name what they name.
+TEST(Names, AWrongTableIsReportedAndTheProcessGoesOn)
+{
+    const function_name x = entrada("x", FUNCTION_VARIABLE);
+    const CasoTabla casos[] = {
+        {{entrada(nullptr, FUNCTION_VARIABLE)}, "1", "Bad Name@-1"},
+        {{entrada("", FUNCTION_CONSTANT)}, "1", "Bad Name@-1"},
+        {{entrada("a-b", FUNCTION_VARIABLE)}, "1", "Bad Name@-1"},
+        {{entrada("a b", FUNCTION_VARIABLE)}, "1", "Bad Name@-1"},
+        {{entrada("1a", FUNCTION_VARIABLE)}, "1", "Bad Name@-1"},
+        {{x, entrada("y", FUNCTION_CONSTANT), x}, "x", "Name Given Twice@-3"},
+        {{entrada("f", FUNCTION_CALLBACK, -1, siete)}, "1", "Bad Arity@-1"},
+        {{entrada("f", FUNCTION_CALLBACK, 9, siete)}, "1", "Bad Arity@-1"},
+        {{entrada("f", FUNCTION_CALLBACK, 1, nullptr)}, "1", "Missing Callback@-1"},
+        {{entrada("v", static_cast<function_kind>(3))}, "1", "Unknown Kind@-1"},
+        {{entrada("a-b", FUNCTION_VARIABLE), x, entrada("f", FUNCTION_CALLBACK, 9, nullptr)},
+         "x+1",
+         "Bad Name@-1; Bad Arity@-3; Missing Callback@-3"},
+        {{entrada("a-b", FUNCTION_VARIABLE), x}, "x*2", "Bad Name@-1"},
+        {{x, entrada("f", FUNCTION_CALLBACK, 1, nullptr)},
+         "f(x)+",
+         "Missing Callback@-2; "
+         "Unknown Name@0; "
+         "Missing Second Operator@4"},
     };
-    const function_name x = con("x", FUNCTION_VARIABLE, 0, nullptr);
-    const std::vector<std::vector<function_name>> malas = {
-        {con(nullptr, FUNCTION_VARIABLE, 0, nullptr)},
-        {con("", FUNCTION_CONSTANT, 0, nullptr)},
-        {con("a-b", FUNCTION_VARIABLE, 0, nullptr)},
-        {con("a b", FUNCTION_VARIABLE, 0, nullptr)},
-        {con("1a", FUNCTION_VARIABLE, 0, nullptr)},
-        {x, con("y", FUNCTION_CONSTANT, 0, nullptr), x},
-        {con("f", FUNCTION_CALLBACK, -1, siete)},
-        {con("f", FUNCTION_CALLBACK, 9, siete)},
-        {con("f", FUNCTION_CALLBACK, 1, nullptr)},
-        {con("v", static_cast<function_kind>(3), 0, nullptr)},
-    };
-    for (const auto &m : malas)
-        EXPECT_EXIT(function_create_names("1", m.data(), m.size()), testing::ExitedWithCode(255),
-                    "");
-    EXPECT_EXIT(function_create_names("1", nullptr, 1), testing::ExitedWithCode(255), "");
-    // A long table is checked for repeats another way than a short one.
+    for (const CasoTabla &c : casos) {
+        function_handle h = function_create_names(c.texto, c.tabla.data(), c.tabla.size());
+        informes.clear();
+        function_syntax_check(h, anota);
+        std::string todos;
+        for (const std::string &i : informes)
+            todos += (todos.empty() ? "" : "; ") + i;
+        EXPECT_EQ(todos, c.informes) << c.texto;
+        function_destroy(h);
+    }
+    function_handle h = function_create_names("1", nullptr, 1);
+    informes.clear();
+    function_syntax_check(h, anota);
+    EXPECT_EQ(informes, std::vector<std::string>{"Missing Table@-1"});
+    function_destroy(h);
+}
+
+// A long table is checked for repeats another way than a short one.
+TEST(Names, ALongTableIsCheckedForRepeatsToo)
+{
     std::vector<std::string> textos;
     for (int i = 0; i < 40; i++)
         textos.push_back("v" + std::to_string(i));
     std::vector<function_name> extensa;
     for (const std::string &t : textos)
-        extensa.push_back(con(t.c_str(), FUNCTION_VARIABLE, 0, nullptr));
-    function_destroy(function_create_names("v39+v0", extensa.data(), extensa.size()));
+        extensa.push_back(entrada(t.c_str(), FUNCTION_VARIABLE));
+    function_handle h = function_create_names("v39+v0", extensa.data(), extensa.size());
+    informes.clear();
+    function_syntax_check(h, anota);
+    EXPECT_TRUE(informes.empty());
+    function_destroy(h);
     extensa[25].name = "v7";
-    EXPECT_EXIT(function_create_names("1", extensa.data(), extensa.size()),
-                testing::ExitedWithCode(255), "");
-    const std::string larga(1024, '1');
-    EXPECT_EXIT(function_create_names(larga.c_str(), nullptr, 0), testing::ExitedWithCode(255), "");
+    extensa[31].name = "v7";
+    h = function_create_names("1", extensa.data(), extensa.size());
+    informes.clear();
+    function_syntax_check(h, anota);
+    EXPECT_EQ(informes, (std::vector<std::string>{"Name Given Twice@-26", "Name Given Twice@-32"}));
+    function_destroy(h);
 }
 
 TEST(Names, AcceptRightTablesAndNamesOfEveryShape)

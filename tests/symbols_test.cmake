@@ -10,7 +10,7 @@ endforeach()
 list(SORT simbolos)
 set(esperados function_calculate function_calculate_many function_calculate_many_values
     function_calculate_values function_create function_create_names function_destroy
-    function_syntax_check)
+    function_syntax_check function_syntax_check_data function_uses)
 if(NOT simbolos STREQUAL esperados)
     message(FATAL_ERROR "exported: ${simbolos}\nexpected: ${esperados}")
 endif()

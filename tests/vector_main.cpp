@@ -40,9 +40,13 @@ std::unordered_map<function_handle, std::vector<double>> vistos; // the variable
 
 s_formula *formula(function_handle h) { return formula_de(static_cast<const s_arbol *>(h)); }
 
+// The values of the variables the formula reads, after a call that
+// returned: a formula that reads none may have been given none.
 void anota(function_handle h, const double *v)
 {
-    const size_t variables = static_cast<size_t>(formula(h)->variables);
+    const size_t variables = static_cast<size_t>(formula(h)->programa->leidas);
+    if (variables == 0)
+        return;
     const std::lock_guard<std::mutex> con(cerrojo);
     std::vector<double> &l = vistos[h];
     if (l.size() < vistas_maximas * std::max<size_t>(variables, 1))
@@ -100,7 +104,8 @@ void comprueba(function_handle h)
     const f_nativo uno = nativo_de(f);
     if (uno == nullptr || f->programa->llamadas > 0 || valores.empty())
         return;
-    const size_t tuplas = valores.size() / static_cast<size_t>(std::max(f->variables, 1));
+    const int leidas = f->programa->leidas;
+    const size_t tuplas = valores.size() / static_cast<size_t>(leidas);
     for (e_juego juego : {juego_mejor, juego_sse2}) {
         const char *nombre = juego == juego_mejor ? "best" : "SSE2";
         void *codigo = genera_vector(f->programa, juego);
@@ -111,10 +116,10 @@ void comprueba(function_handle h)
         for (size_t tamano :
              {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 255, 256, 257, 4099})
             for (bool en_sitio : {false, true}) {
-                compara(codigo, uno, valores, f->variables, std::max(tuplas, tamano), tamano,
-                        en_sitio, nombre);
+                compara(codigo, uno, valores, leidas, std::max(tuplas, tamano), tamano, en_sitio,
+                        nombre);
                 if (tamano <= 17) // and blocks over the values once each
-                    compara(codigo, uno, valores, f->variables, tuplas, tamano, en_sitio, nombre);
+                    compara(codigo, uno, valores, leidas, tuplas, tamano, en_sitio, nombre);
             }
         libera_vector(codigo);
     }

@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace funcion_interno {
 
 namespace {
@@ -48,6 +52,12 @@ template <e_hoja k> s_lector<k> lector(const s_instruccion *i, int indice, const
 
 double *registro(const s_bloque &b, int indice) { return b.r + indice * b.paso; }
 
+// Where an instruction computing a value writes it.
+double *destino(const s_instruccion *i, const s_bloque &b)
+{
+    return i == b.ultima ? b.salida : registro(b, i->destino);
+}
+
 // Element k of an operand of any kind.
 double elemento(const s_operando &o, const s_bloque &b, int k)
 {
@@ -69,8 +79,55 @@ void combina(s_lector<k1> p, s_lector<k2> q, double *d, int n)
         d[i] = resultado<op>(p[i], q[i]);
 }
 
+#if defined(__x86_64__)
+// Two values of an operand, wherever they are.
+template <e_hoja k> __m128d dos(s_lector<k> p, int i)
+{
+    if constexpr (k == hoja_valor)
+        return _mm_set1_pd(p.valor);
+    else
+        return _mm_loadu_pd(p.valores + i);
+}
+
+// The four operations, two values per instruction with the first operand
+// first, as aritmetica.h has them one at a time: the compiler, free to swap
+// the operands of its own instructions, cannot swap these.
+template <e_nativo n> __m128d opera2(__m128d p, __m128d q)
+{
+    if constexpr (n == nativo_suma)
+        asm("addpd %1, %0" : "+x"(p) : "x"(q));
+    else if constexpr (n == nativo_resta)
+        asm("subpd %1, %0" : "+x"(p) : "x"(q));
+    else if constexpr (n == nativo_producto)
+        asm("mulpd %1, %0" : "+x"(p) : "x"(q));
+    else
+        asm("divpd %1, %0" : "+x"(p) : "x"(q));
+    return p;
+}
+
+template <e_operacion op, e_hoja k1, e_hoja k2>
+void combina_aritmetica(s_lector<k1> p, s_lector<k2> q, double *d, int n)
+{
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+        _mm_storeu_pd(d + i, opera2<fila(op).nativo>(dos(p, i), dos(q, i)));
+    for (; i < n; i++)
+        d[i] = resultado<op>(p[i], q[i]);
+}
+#endif
+
+// Whether op is one of the four, which the compiler must not compute as it likes.
+constexpr bool es_aritmetica(e_operacion op)
+{
+    const e_nativo n = fila(op).nativo;
+    return n == nativo_suma || n == nativo_resta || n == nativo_producto || n == nativo_cociente;
+}
+
 // The block of one value k of b.
-s_bloque uno(const s_bloque &b, int k) { return {b.r + k, b.paso, b.v, b.inicio + k}; }
+s_bloque uno(const s_bloque &b, int k)
+{
+    return {b.r + k, b.paso, b.v, b.inicio + k, nullptr, nullptr};
+}
 
 // si: where neither branch calls the caller's functions, both run for every
 // value and fin_si picks; in a block of one it jumps as for one value;
@@ -126,7 +183,7 @@ const s_instruccion *llamada(const s_instruccion *i, const s_bloque &b, int m)
     for (int k = 0; k < m; k++) {
         for (int j = 0; j < l.aridad; j++)
             argumentos[j] = elemento(l.argumentos[j], b, k);
-        d[k] = l.funcion(argumentos, l.datos);
+        d[k] = llama_protegida(&l, argumentos);
     }
     return i + 1;
 }
@@ -136,10 +193,17 @@ template <e_operacion op, e_hoja k1, e_hoja k2> struct s_en_bloque {
     {
         constexpr s_operacion o = operaciones[op];
         if constexpr (o.bloque == bloque_cuadrados) {
-            cuadrados(lector<k2>(i, i->b, b).valores, registro(b, i->destino), m, i->valor);
+            cuadrados(lector<k2>(i, i->b, b).valores, destino(i, b), m, i->valor);
             return i + 1;
         } else if constexpr (o.calculo == calculo_valor) {
-            combina<op>(lector<k1>(i, i->a, b), lector<k2>(i, i->b, b), registro(b, i->destino), m);
+#if defined(__x86_64__)
+            if constexpr (es_aritmetica(op)) {
+                combina_aritmetica<op>(lector<k1>(i, i->a, b), lector<k2>(i, i->b, b),
+                                       destino(i, b), m);
+                return i + 1;
+            }
+#endif
+            combina<op>(lector<k1>(i, i->a, b), lector<k2>(i, i->b, b), destino(i, b), m);
             return i + 1;
         } else if constexpr (o.calculo == calculo_si) {
             return si<k1>(i, b, m);
@@ -166,16 +230,29 @@ void resultado_en(const s_operando &o, const s_bloque &b, double *d, int m)
         std::memcpy(d, registro(b, o.indice), m * sizeof(double));
 }
 
+// The last instruction writes the formula's value straight into fx where
+// it computes it: a value of its own, from operands it reads element by
+// element before it writes each, so that fx may be one of the values.
+const s_instruccion *escribe_en_fx(const s_programa *p)
+{
+    if (p->cuantas == 0 || p->resultado.clase != hoja_registro)
+        return nullptr;
+    const s_instruccion *i = p->codigo + p->cuantas - 1;
+    const bool propio = fila(i->op).calculo == calculo_valor;
+    return propio && i->destino == p->resultado.indice ? i : nullptr;
+}
+
 void por_bloques(const s_programa *p, double *r, size_t largo, const double *const *v, double *fx,
                  size_t n)
 {
-    const s_instruccion *fin = p->codigo + p->cuantas;
+    const s_instruccion *fin = p->codigo + p->cuantas, *ultima = escribe_en_fx(p);
     for (size_t inicio = 0; inicio < n; inicio += largo) {
         const int m = static_cast<int>(std::min(largo, n - inicio));
-        const s_bloque b{r, largo, v, inicio};
+        const s_bloque b{r, largo, v, inicio, ultima, fx + inicio};
         for (const s_instruccion *i = p->codigo; i != fin;)
             i = i->bloque(i, b, m);
-        resultado_en(p->resultado, b, fx + inicio, m);
+        if (ultima == nullptr)
+            resultado_en(p->resultado, b, fx + inicio, m);
     }
 }
 

@@ -41,7 +41,7 @@ const s_instruccion *llama(const s_instruccion *i, double *r, const double *v)
     double argumentos[aridad_maxima];
     for (int k = 0; k < l.aridad; k++)
         argumentos[k] = lee(l.argumentos[k], r, v);
-    r[i->destino] = l.funcion(argumentos, l.datos);
+    r[i->destino] = llama_protegida(&l, argumentos);
     return i + 1;
 }
 
@@ -69,6 +69,15 @@ template <e_operacion op, e_hoja k1, e_hoja k2> struct s_calculo {
 };
 
 } // namespace
+
+double llama_protegida(const s_llamada *l, const double *argumentos)
+{
+    try {
+        return l->funcion(argumentos, l->datos);
+    } catch (...) {
+        termina();
+    }
+}
 
 f_calculo rutina_calculo(e_operacion op, e_hoja k1, e_hoja k2)
 {

@@ -169,7 +169,8 @@ bool nativo_en_bloques(s_formula *f, const double *const *v, int variables, doub
     }
     if (codigo == &nativo_sin_vector)
         return false;
-    corre_vector(codigo, v, variables, fx, n);
+    // Only the arrays of the variables the formula reads need be there.
+    corre_vector(codigo, v, std::min(variables, f->programa->leidas), fx, n);
     return true;
 }
 

@@ -64,9 +64,10 @@ void nativo_libera(s_formula *f);
 extern char nativo_sin_vector;
 
 // Where the handle has switched, the formula for the n values of its
-// variables, as calcula_bloques takes them, through its code for blocks,
-// generated and published first if it has none yet; true once done. False,
-// with nothing done, below the switch or where there is no such code.
+// variables, as calcula_bloques takes them (v[i] there for the variables it
+// reads), through its code for blocks, generated and published first if it
+// has none yet; true once done. False, with nothing done, below the switch
+// or where there is no such code.
 bool nativo_en_bloques(s_formula *f, const double *const *v, int variables, double *fx,
                        std::size_t n);
 

@@ -480,7 +480,7 @@ void s_generador::fin_si(const s_instruccion &i)
 }
 
 // The caller's function: its arguments, evaluated already, in an array in
-// the frame, which it receives with its data.
+// the frame, which it receives with its data, through llama_protegida.
 void s_generador::llamada(const s_instruccion &i)
 {
     const s_llamada &l = *i.llamada;
@@ -492,9 +492,9 @@ void s_generador::llamada(const s_instruccion &i)
         if ((l.muere >> k & 1) && l.argumentos[k].clase == hoja_registro)
             estado_[l.argumentos[k].indice].vivo = false;
     antes_de_llamar();
-    lea(rdi, qword[rsp + argumentos_]);
-    mov(rsi, reinterpret_cast<uint64_t>(l.datos));
-    llama(direccion(l.funcion));
+    mov(rdi, reinterpret_cast<uint64_t>(&l));
+    lea(rsi, qword[rsp + argumentos_]);
+    llama(direccion(llama_protegida));
     despues_de_llamar();
     movapd(escribe(i.destino), xmm0);
 }

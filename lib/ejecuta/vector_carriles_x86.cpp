@@ -115,7 +115,8 @@ void s_generador_vector::funcion(const s_instruccion &i)
 }
 
 // The caller's function, lane by lane: each lane's arguments in an array
-// in the room, which it receives with its data.
+// in the room, which it receives with its data, through llama_protegida as
+// in the code of one value.
 void s_generador_vector::llamada(const s_instruccion &i)
 {
     const s_llamada &l = *i.llamada;
@@ -130,9 +131,9 @@ void s_generador_vector::llamada(const s_instruccion &i)
             mov(rax, ptr[r14 + sala_entradas + k * ancho_ + 8 * c]);
             mov(ptr[r14 + sala_argumentos + 8 * k], rax);
         }
-        lea(rdi, ptr[r14 + sala_argumentos]);
-        mov(rsi, reinterpret_cast<uint64_t>(l.datos));
-        llama(direccion(l.funcion));
+        mov(rdi, reinterpret_cast<uint64_t>(&l));
+        lea(rsi, ptr[r14 + sala_argumentos]);
+        llama(direccion(llama_protegida));
         movsd_(en_sala(salida_ + 8 * c), xmm0);
     });
     despues_de_llamar();

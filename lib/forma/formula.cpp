@@ -21,45 +21,13 @@ s_formula *formula_crea(int largo, bool con_nombres)
     if (f == nullptr)
         termina();
     f->programa = nullptr;
+    f->llama = false;
     f->variables = 1;
     // What a formula of names keeps beside its tree goes at the block's end.
     f->nombres = con_nombres ? new (reinterpret_cast<char *>(f) + tamano) s_nombres{} : nullptr;
     f->capacidad = capacidad;
     f->usados = 0;
     arbol_crea(f); // the root, empty until the first token
-    return f;
-}
-
-void formula_vacia(s_formula *f)
-{
-    f->usados = 0;
-    f->nombres->errores.clear();
-    f->nombres->entradas.clear();
-    arbol_crea(f);
-}
-
-s_formula *formula_copia(const s_formula *borrador)
-{
-    s_formula *f = formula_crea(borrador->usados - 1, true);
-    const s_arbol *de = otros_arboles(const_cast<s_formula *>(borrador));
-    s_arbol *a = otros_arboles(f);
-    // The same links, between the new block's nodes.
-    const auto enlace = [&](s_arbol *n) -> s_arbol * {
-        if (n == nullptr)
-            return nullptr;
-        return n == &borrador->raiz ? &f->raiz : a + (n - de);
-    };
-    const auto copia_nodo = [&](s_arbol &destino, const s_arbol &origen) {
-        destino = origen;
-        destino.hoja1 = enlace(origen.hoja1);
-        destino.hoja2 = enlace(origen.hoja2);
-    };
-    copia_nodo(f->raiz, borrador->raiz);
-    for (int i = 0; i < borrador->usados - 1; i++)
-        copia_nodo(a[i], de[i]);
-    f->usados = borrador->usados;
-    f->nombres->errores = borrador->nombres->errores;
-    f->nombres->entradas = borrador->nombres->entradas;
     return f;
 }
 

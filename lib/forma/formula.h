@@ -47,6 +47,7 @@ struct s_formula {
     s_programa *programa; // the evaluation form, an allocation of its own
     int variables;        // how many values an evaluation reads
     s_nombres *nombres;   // for a formula of function_create_names only
+    bool llama;           // whether its evaluation form calls the caller's functions
     int capacidad;        // room for this many tree nodes
     int usados;           // tree nodes taken, the root first
     // Native code (nativo.h), read and written through std::atomic_ref:
@@ -73,13 +74,6 @@ inline s_formula *formula_de(const s_arbol *raiz)
 // every token takes at least one character. con_nombres: with the s_nombres
 // of a formula of function_create_names.
 s_formula *formula_crea(int largo, bool con_nombres);
-
-// Empties a formula of function_create_names for another compile.
-void formula_vacia(s_formula *f);
-
-// A new formula of function_create_names with the tree of borrador and its
-// faults, and no more room than its tree takes.
-s_formula *formula_copia(const s_formula *borrador);
 
 } // namespace funcion_interno
 

@@ -16,6 +16,7 @@
 #ifndef OPERACIONES_H
 #define OPERACIONES_H
 
+#include "forma/aritmetica.h"
 #include "forma/cuadrado.h"
 
 #include <array>
@@ -204,14 +205,12 @@ constexpr s_operacion aritmetica(std::string_view clave, const char *simbolo, in
 inline constexpr s_operacion operaciones[] = {
     // A malformed node, which only a formula with faults has.
     {.clave = "mal", .calculo = calculo_mal, .bloque = bloque_propio},
-    filas::aritmetica(
-        "mas", "+", 5, 4, [](double p, double q) { return p + q; }, nativo_suma),
-    filas::aritmetica(
-        "menos", "-", 5, 4, [](double p, double q) { return p - q; }, nativo_resta),
-    filas::aritmetica(
-        "por", "*", 6, 2, [](double p, double q) { return p * q; }, nativo_producto),
-    filas::aritmetica(
-        "entre", "/", 6, 2, [](double p, double q) { return p / q; }, nativo_cociente),
+    // The four operations, with the first operand's NaN where two meet
+    // (aritmetica.h).
+    filas::aritmetica("mas", "+", 5, 4, suma, nativo_suma),
+    filas::aritmetica("menos", "-", 5, 4, resta, nativo_resta),
+    filas::aritmetica("por", "*", 6, 2, producto, nativo_producto),
+    filas::aritmetica("entre", "/", 6, 2, cociente, nativo_cociente),
     {.clave = "potencia",
      .nombres = {"pow"},
      .clasica = true,
@@ -377,13 +376,29 @@ constexpr f_matematica funcion_de(e_operacion op)
     return fila(op).aridad == 1 && fila(op).nombres[0] != nullptr ? fila(op).funcion : nullptr;
 }
 
-// The operator of code codigo taking aridad operands; op_mal for none.
+// The operator of code codigo taking aridad operands, looked up in one
+// step; op_mal for none.
+namespace filas {
+inline constexpr auto por_codigo = [] {
+    std::array<std::array<unsigned char, 2>, 256> t{};
+    for (auto &fila_de_codigo : t)
+        fila_de_codigo = {static_cast<unsigned char>(op_de("mal")),
+                          static_cast<unsigned char>(op_de("mal"))};
+    for (int i = 0; i < cuantas_operaciones; i++)
+        if (operaciones[i].codigo != 0 &&
+            (operaciones[i].aridad == 1 || operaciones[i].aridad == 2))
+            t[static_cast<unsigned char>(operaciones[i].codigo)][operaciones[i].aridad - 1] =
+                static_cast<unsigned char>(i);
+    return t;
+}();
+} // namespace filas
+
 constexpr e_operacion operacion_de_operador(char codigo, int aridad)
 {
-    for (int i = 0; i < cuantas_operaciones; i++)
-        if (operaciones[i].codigo == codigo && operaciones[i].aridad == aridad && codigo != 0)
-            return static_cast<e_operacion>(i);
-    return op_mal;
+    if (aridad != 1 && aridad != 2)
+        return op_mal;
+    return static_cast<e_operacion>(
+        filas::por_codigo[static_cast<unsigned char>(codigo)][aridad - 1]);
 }
 
 // The operation of a tree node of function_create's language that holds

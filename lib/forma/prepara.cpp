@@ -5,9 +5,11 @@
 // stack on the heap, so that no depth of a formula costs the caller's stack.
 #include "compila.h"
 #include "forma/borrador.h"
+#include "forma/del_hilo.h"
 #include "forma/formula.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <new>
 
@@ -28,8 +30,8 @@ enum e_clase_nodo {
 struct s_lectura {
     e_clase_nodo clase = nodo_mal;
     e_operacion op = op_mal;
-    int n = 0; // operands
-    const s_arbol *hijos[aridad_maxima]{};
+    int n = 0;                           // operands
+    const s_arbol *hijos[aridad_maxima]; // the first n
 };
 
 // The arguments listed from lista into l; false for more than it takes.
@@ -111,18 +113,50 @@ struct s_info {
     int necesidad = 0;  // registers its evaluation needs; 0 for a number or a variable
     bool llama = false; // whether it calls the caller's functions
     bool vista = false; // whether the first walk reached it
+    std::array<unsigned char, aridad_maxima> orden{}; // its operands' order of evaluation
 };
 
+// The second walk's frame (below).
+struct s_marco {
+    const s_arbol *a;
+    int paso = 0; // how far it got
+    int si = -1;  // if(): the steps of si and rama, and its value's register
+    int rama = -1;
+    int destino = -1;
+};
+
+using s_valores = std::vector<s_operando>;
+
+// Both walks' work space, the thread's (del_hilo.h).
 struct s_preparacion {
-    const s_formula *f;
+    const s_formula *f = nullptr;
     std::vector<s_info> info; // by indice_de
     s_borrador b;
     // The part reached twice: the operand a node gave, while the branch
     // that computed it lasts.
     std::vector<s_operando> hecho;
     std::vector<char> hay_hecho;
+    bool comparte = false;            // whether a node is reached twice, as in a derivative
     std::vector<int> hechos_en_orden; // the nodes given an operand, for leaving branches
     std::vector<size_t> ambitos;      // where each open branch's started
+    std::vector<std::pair<const s_arbol *, bool>> pila_de_analisis;
+    std::vector<s_marco> pila;
+    s_valores valores;
+
+    void vacia()
+    {
+        funcion_interno::vacia(b.pasos);
+        funcion_interno::vacia(b.llamadas);
+        funcion_interno::vacia(info);
+        funcion_interno::vacia(hecho);
+        funcion_interno::vacia(hay_hecho);
+        funcion_interno::vacia(hechos_en_orden);
+        funcion_interno::vacia(ambitos);
+        funcion_interno::vacia(pila_de_analisis);
+        funcion_interno::vacia(pila);
+        funcion_interno::vacia(valores);
+        b.virtuales = 0;
+    }
 };
 
 s_info &info_de(s_preparacion &p, const s_arbol *a) { return p.info[indice_de(p.f, a)]; }
@@ -132,27 +166,30 @@ s_info &info_de(s_preparacion &p, const s_arbol *a) { return p.info[indice_de(p.
 // have it where an operand calls the caller's functions. Operands without
 // calls may go anywhere: those needing more registers go first, so that
 // fewer values wait in registers at once.
-void orden_de(s_preparacion &p, const s_lectura &l, int orden[aridad_maxima])
+void orden_de(s_preparacion &p, const s_lectura &l, std::array<unsigned char, aridad_maxima> &orden)
 {
     for (int k = 0; k < l.n; k++)
-        orden[k] = k;
+        orden[k] = static_cast<unsigned char>(k);
     if (l.clase == nodo_operacion && l.n == 2 && fila(l.op).segundo_primero)
         std::swap(orden[0], orden[1]);
-    // The calling ones keep their order, before the others.
-    std::stable_sort(orden, orden + l.n, [&](int i, int j) {
+    // The calling ones keep their order, before the others: an insertion
+    // sort, stable, of at most eight.
+    const auto antes = [&](int i, int j) {
         const s_info &u = info_de(p, l.hijos[i]), &v = info_de(p, l.hijos[j]);
         if (u.llama != v.llama)
             return u.llama;
         return !u.llama && u.necesidad > v.necesidad;
-    });
+    };
+    for (int k = 1; k < l.n; k++)
+        for (int j = k; j > 0 && antes(orden[j], orden[j - 1]); j--)
+            std::swap(orden[j], orden[j - 1]);
 }
 
 // The registers of l's operands evaluated in order, each waiting for the
 // rest; one more for the value of an operation.
-int necesidad_de(s_preparacion &p, const s_lectura &l)
+int necesidad_de(s_preparacion &p, const s_lectura &l,
+                 const std::array<unsigned char, aridad_maxima> &orden)
 {
-    int orden[aridad_maxima];
-    orden_de(p, l, orden);
     int n = 0, esperan = 0;
     for (int k = 0; k < l.n; k++) {
         const int h = info_de(p, l.hijos[orden[k]]).necesidad;
@@ -165,13 +202,16 @@ int necesidad_de(s_preparacion &p, const s_lectura &l)
 // The first walk, in post-order: what each node calls and needs.
 void analiza_nodos(s_preparacion &p, const s_arbol *raiz)
 {
-    std::vector<std::pair<const s_arbol *, bool>> pila{{raiz, false}};
+    auto &pila = p.pila_de_analisis;
+    pila.push_back({raiz, false});
     while (!pila.empty()) {
         auto [a, listo] = pila.back();
         pila.pop_back();
         s_info &i = info_de(p, a);
-        if (i.vista && !listo)
+        if (i.vista && !listo) {
+            p.comparte = true;
             continue;
+        }
         const s_lectura l = lee_nodo(a, p.f->nombres);
         if (!listo) {
             i.vista = true;
@@ -189,23 +229,16 @@ void analiza_nodos(s_preparacion &p, const s_arbol *raiz)
             i.necesidad =
                 std::max({info_de(p, l.hijos[0]).necesidad, 1 + info_de(p, l.hijos[1]).necesidad,
                           2 + info_de(p, l.hijos[2]).necesidad});
-        else if (l.clase != nodo_hoja)
-            i.necesidad = necesidad_de(p, l);
+        else if (l.clase != nodo_hoja) {
+            orden_de(p, l, i.orden);
+            i.necesidad = necesidad_de(p, l, i.orden);
+        }
     }
 }
 
-// The second walk. A node's frame evaluates its operands one by one, each
-// leaving its operand on a stack of values, then takes them and leaves its
-// own.
-struct s_marco {
-    const s_arbol *a;
-    int paso = 0; // how far it got
-    int si = -1;  // if(): the steps of si and rama, and its value's register
-    int rama = -1;
-    int destino = -1;
-};
-
-using s_valores = std::vector<s_operando>;
+// The second walk. A node's frame (s_marco) evaluates its operands one by
+// one, each leaving its operand on a stack of values, then takes them and
+// leaves its own.
 
 constexpr s_operando numero(double v) { return {hoja_valor, 0, v}; }
 constexpr s_operando registro(int v) { return {hoja_registro, v, 0.0}; }
@@ -220,6 +253,8 @@ s_operando saca(s_valores &valores)
 
 bool ya_hecho(const s_preparacion &p, const s_arbol *a, s_operando &o)
 {
+    if (!p.comparte)
+        return false;
     const int i = indice_de(p.f, a);
     if (!p.hay_hecho[i])
         return false;
@@ -229,6 +264,8 @@ bool ya_hecho(const s_preparacion &p, const s_arbol *a, s_operando &o)
 
 void recuerda(s_preparacion &p, const s_arbol *a, s_operando o)
 {
+    if (!p.comparte)
+        return;
     const int i = indice_de(p.f, a);
     if (p.hay_hecho[i])
         return;
@@ -288,8 +325,7 @@ void une_saltos(s_preparacion &p, const s_marco &m, int fin_si)
 // null once its value is on the stack.
 const s_arbol *operacion(s_preparacion &p, s_marco &m, const s_lectura &l, s_valores &valores)
 {
-    int orden[aridad_maxima];
-    orden_de(p, l, orden);
+    const auto &orden = info_de(p, m.a).orden;
     if (m.paso < l.n)
         return l.hijos[orden[m.paso++]];
     s_operando o[aridad_maxima];
@@ -423,8 +459,9 @@ const s_arbol *avanza(s_preparacion &p, s_marco &m, s_valores &valores)
 
 s_operando emite(s_preparacion &p, const s_arbol *raiz)
 {
-    std::vector<s_marco> pila{{raiz}};
-    s_valores valores;
+    auto &pila = p.pila;
+    auto &valores = p.valores;
+    pila.push_back({raiz});
     while (!pila.empty()) {
         s_operando o;
         if (pila.back().paso == 0 && ya_hecho(p, pila.back().a, o)) {
@@ -442,12 +479,38 @@ s_operando emite(s_preparacion &p, const s_arbol *raiz)
 
 } // namespace
 
+namespace {
+
+// function_create's functions and their operations, for the nodes that
+// hold the function.
+struct s_funcion_clasica {
+    f_matematica f;
+    e_operacion op;
+};
+
+constexpr int cuantas_clasicas = [] {
+    int n = 0;
+    for (const s_operacion &o : operaciones)
+        n += o.clasica && o.simbolo[0] == '\0';
+    return n;
+}();
+
+constexpr auto clasicas = [] {
+    std::array<s_funcion_clasica, cuantas_clasicas> t{};
+    int n = 0;
+    for (int op = 0; op < cuantas_operaciones; op++)
+        if (operaciones[op].clasica && operaciones[op].simbolo[0] == '\0')
+            t[n++] = {operaciones[op].funcion, static_cast<e_operacion>(op)};
+    return t;
+}();
+
+} // namespace
+
 e_operacion operacion_de(f_matematica f)
 {
-    for (int op = 0; op < cuantas_operaciones; op++)
-        if (operaciones[op].clasica && operaciones[op].simbolo[0] == '\0' &&
-            operaciones[op].funcion == f)
-            return static_cast<e_operacion>(op);
+    for (const s_funcion_clasica &c : clasicas)
+        if (c.f == f)
+            return c.op;
     return op_mal;
 }
 
@@ -459,20 +522,26 @@ double opera(e_operacion op, double p, double q)
 void arbol_prepara(s_arbol *raiz)
 {
     s_formula *f = formula_de(raiz);
-    s_preparacion p{f, {}, {}, {}, {}, {}, {}};
+    s_preparacion &p = del_hilo<s_preparacion>();
+    p.vacia();
+    p.f = f;
     const size_t nodos = static_cast<size_t>(f->usados);
     p.info.resize(nodos);
-    p.hecho.resize(nodos);
-    p.hay_hecho.assign(nodos, 0);
+    p.comparte = false;
     // A formula with faults of the wider language is never evaluated.
     if (f->nombres != nullptr && !f->nombres->errores.empty()) {
         p.b.resultado = mal(p);
     } else {
         analiza_nodos(p, raiz);
+        if (p.comparte) {
+            p.hecho.resize(nodos);
+            p.hay_hecho.assign(nodos, 0);
+        }
         p.b.resultado = emite(p, raiz);
     }
     std::free(f->programa);
     f->programa = programa_de(p.b);
+    f->llama = f->programa->llamadas > 0;
 }
 
 } // namespace funcion_interno

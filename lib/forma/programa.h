@@ -45,12 +45,16 @@ struct s_llamada;
 // and register i is r[i]; returns the instruction to run next.
 using f_calculo = const s_instruccion *(*)(const s_instruccion *, double *r, const double *v);
 
-// A block of values: register i's are r + i * paso, variable i's v[i] + inicio.
+// A block of values: register i's are r + i * paso, variable i's v[i] +
+// inicio. The instruction ultima, the program's last where it computes
+// the formula's value, writes to salida instead, sparing a copy.
 struct s_bloque {
     double *r;
     size_t paso;
     const double *const *v;
     size_t inicio;
+    const s_instruccion *ultima = nullptr;
+    double *salida = nullptr;
 };
 
 // Runs the instruction for the m values of a block; returns the next.
@@ -95,10 +99,16 @@ struct s_programa {
     int registros;         // registers an evaluation needs
     int llamadas;          // calls of the caller's functions
     bool saltos;           // whether an instruction jumps
+    int leidas;            // 1 + the highest variable it reads; 0 for none
     s_operando resultado;  // the formula's value once every instruction ran
     s_instruccion *codigo; // the instructions, right after the header
     s_llamada *tabla;      // the calls, after the instructions
 };
+
+// Calls the caller's function of l with its arguments. A C++ exception
+// that the function throws ends the process with status -1: no caller in C
+// could catch it, and no evaluation could go on.
+double llama_protegida(const s_llamada *l, const double *argumentos);
 
 // The routines of op for operands of kinds k1 and k2; an operation of one
 // operand takes it as the second.

@@ -5,14 +5,13 @@
 // read after it stays in its register across both branches, which is what
 // the block interpreter, running both branches of a pure if(), needs.
 #include "forma/borrador.h"
+#include "forma/del_hilo.h"
 #include "termina.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <functional>
 #include <new>
-#include <queue>
 
 namespace funcion_interno {
 
@@ -37,32 +36,45 @@ template <class F> void lee_registros(const s_paso &p, const s_borrador &b, F f)
 
 // For each virtual register, the last step that reads it; the end of the
 // program for the result.
-std::vector<int> ultimas_lecturas(const s_borrador &b)
+void ultimas_lecturas(const s_borrador &b, std::vector<int> &ultima)
 {
-    std::vector<int> ultima(b.virtuales, -1);
+    ultima.assign(b.virtuales, -1);
     for (int i = 0; i < static_cast<int>(b.pasos.size()); i++)
         lee_registros(b.pasos[i], b, [&](int v) { ultima[v] = i; });
     if (b.resultado.clase == hoja_registro)
         ultima[b.resultado.indice] = static_cast<int>(b.pasos.size());
-    return ultima;
 }
 
+// The allocation, in the thread's work space (del_hilo.h).
 struct s_asignacion {
     std::vector<int> real;                  // per virtual register, its register; -1: none yet
     std::vector<unsigned char> muere;       // per step, which operands are read for the last time
     std::vector<unsigned> muere_en_llamada; // per call, which arguments likewise
     int registros = 0;                      // how many there are
+    std::vector<int> ultima;                // per virtual register, its last reading
+    std::vector<int> libres;                // a heap of the registers free, the lowest on top
 };
 
 // The registers, in one pass over the steps.
-s_asignacion asigna(const s_borrador &b)
+const s_asignacion &asigna(const s_borrador &b)
 {
-    const std::vector<int> ultima = ultimas_lecturas(b);
-    s_asignacion s;
+    s_asignacion &s = del_hilo<s_asignacion>();
+    for (auto *v : {&s.ultima, &s.real})
+        vacia(*v);
+    vacia(s.muere);
+    vacia(s.muere_en_llamada);
+    ultimas_lecturas(b, s.ultima);
+    const std::vector<int> &ultima = s.ultima;
     s.real.assign(b.virtuales, -1);
     s.muere.assign(b.pasos.size(), 0);
     s.muere_en_llamada.assign(b.llamadas.size(), 0);
-    std::priority_queue<int, std::vector<int>, std::greater<int>> libres;
+    s.registros = 0;
+    vacia(s.libres);
+    const auto mayor = [](int p, int q) { return p > q; };
+    const auto libera = [&](int r) {
+        s.libres.push_back(r);
+        std::push_heap(s.libres.begin(), s.libres.end(), mayor);
+    };
     for (int i = 0; i < static_cast<int>(b.pasos.size()); i++) {
         const s_paso &p = b.pasos[i];
         if (p.p.clase == hoja_registro && ultima[p.p.indice] == i)
@@ -84,15 +96,15 @@ s_asignacion asigna(const s_borrador &b)
                 leidos[n++] = v;
         });
         for (int k = 0; k < n; k++)
-            libres.push(s.real[leidos[k]]);
+            libera(s.real[leidos[k]]);
         if (p.destino >= 0 && s.real[p.destino] < 0) {
-            if (libres.empty()) {
-                libres.push(s.registros++);
-            }
-            s.real[p.destino] = libres.top();
-            libres.pop();
+            if (s.libres.empty())
+                libera(s.registros++);
+            std::pop_heap(s.libres.begin(), s.libres.end(), mayor);
+            s.real[p.destino] = s.libres.back();
+            s.libres.pop_back();
             if (ultima[p.destino] < 0) // made and never read: free at once
-                libres.push(s.real[p.destino]);
+                libera(s.real[p.destino]);
         }
     }
     return s;
@@ -129,7 +141,7 @@ s_instruccion instruccion_de(const s_paso &p, int i, const s_asignacion &s)
 
 s_programa *programa_de(s_borrador &b)
 {
-    const s_asignacion s = asigna(b);
+    const s_asignacion &s = asigna(b);
     const size_t cuantas = b.pasos.size(), llamadas = b.llamadas.size();
     static_assert(sizeof(s_programa) % alignof(s_instruccion) == 0 &&
                   sizeof(s_instruccion) % alignof(s_llamada) == 0);
@@ -145,6 +157,19 @@ s_programa *programa_de(s_borrador &b)
         return fila(paso.op).calculo == calculo_si || fila(paso.op).calculo == calculo_rama;
     });
     p->resultado = real(b.resultado, s);
+    p->leidas = 0;
+    const auto lee = [&](const s_operando &o) {
+        if (o.clase == hoja_variable)
+            p->leidas = std::max(p->leidas, o.indice + 1);
+    };
+    lee(b.resultado);
+    for (const s_paso &paso : b.pasos) {
+        lee(paso.p);
+        lee(paso.q);
+    }
+    for (const s_llamada &l : b.llamadas)
+        for (int k = 0; k < l.aridad; k++)
+            lee(l.argumentos[k]);
     p->codigo = reinterpret_cast<s_instruccion *>(p + 1);
     p->tabla = reinterpret_cast<s_llamada *>(p->codigo + cuantas);
     for (size_t k = 0; k < llamadas; k++) {

@@ -7,7 +7,25 @@
  * Threads: every thread has its own library state, so threads may compile,
  * check and evaluate at the same time, each its own formulas or one formula
  * shared by all: a compiled formula is only read. Only function_destroy
- * must not run while another thread still uses that handle. */
+ * must not run while another thread still uses that handle.
+ *
+ * Stack: every entry point uses at most 32 KiB of the calling thread's
+ * stack, whatever the formula, its length or its nesting; the caller's
+ * functions use their own on top.
+ *
+ * Values: those of the same formula written in C with <math.h> and pow for
+ * "^", bit for bit, on every path: one value or many, interpreted or as
+ * machine code. Where two NaNs meet in "+", "-", "*" or "/", the first
+ * operand's comes out, quieted (C leaves that choice to the compiler).
+ *
+ * What ends the process with status -1: a text longer than
+ * FUNCTION_MAX_TEXT for function_create; evaluating a NULL handle, a handle
+ * whose check reported faults, or a handle with more variables than the
+ * call supplies; NULL arrays where the formula reads values; a caller's
+ * function that throws a C++ exception, or destroys the handle it is
+ * called from. Both are forbidden: no C caller could catch the exception,
+ * and the evaluation would go on in freed memory. A fault in a text or in
+ * a table of names never ends it: the check reports it. */
 #ifndef FUNCION_H
 #define FUNCION_H
 
@@ -34,21 +52,31 @@ function_handle function_create(const char *function_string);
 /* Calls n_error once for every error in the formula, in walk order. */
 void function_syntax_check(function_handle funcion, function_error n_error);
 
+/* Receives one report of the check, with the data given to the check. */
+typedef void (*function_report)(const char *message, int position, void *data);
+
+/* The same reports as function_syntax_check, in the same order, each with
+ * data. Both checks are reentrant: report may compile, check and evaluate
+ * other formulas on the same thread, and every report reaches the callback
+ * of the check that found it. */
+void function_syntax_check_data(function_handle funcion, function_report report, void *data);
+
 /* f(nx), for a formula whose check reported nothing. A handle from
  * function_create_names may declare at most one variable, here nx. */
 double function_calculate(double nx, function_handle funcion);
 
 /* fx[i] = f(nx[i]) for i from 0 to n-1, each as function_calculate gives
- * it (a NaN may differ in sign and payload), faster than a loop over it. fx
- * may be nx itself; the arrays must not overlap otherwise. Allocates
- * nothing. */
+ * it, to the bit, faster than a loop over it. fx may be nx itself; the
+ * arrays must not overlap otherwise. Allocates nothing, but the first time
+ * a thread evaluates a formula that needs more room than its stack gives,
+ * which the thread then keeps. */
 void function_calculate_many(const double *nx, double *fx, size_t n, function_handle funcion);
 
 /* Frees the formula; the handle must not be used afterwards. */
 void function_destroy(function_handle funcion);
 
 /* Formulas with names: the caller's variables, constants and functions, in
- * a wider language (README, funcion(3)). */
+ * a wider language (docs/language.md, funcion(3)). */
 
 /* What a name stands for in function_create_names. */
 enum function_kind {
@@ -69,26 +97,34 @@ typedef struct {
     void *data;                 /* FUNCTION_CALLBACK: handed to every call */
 } function_name;
 
-/* Compiles a text of at most FUNCTION_MAX_TEXT characters in the wider
- * language, with
- * the count names of the table names, which may be freed afterwards
- * (callbacks and their data must outlive the handle). Variable i is the
- * i-th FUNCTION_VARIABLE entry. Never returns NULL; errors come through
- * function_syntax_check. A longer text, or a table that is itself wrong
- * (a null or empty name, a character other than a letter, digit or "_", a
- * leading digit, a name given twice, an unknown kind, an arity outside 0-8
- * or a callback without a function), ends the process with status -1. */
+/* Compiles a text of any length in the wider language, with the count
+ * names of the table names, which may be freed afterwards (callbacks and
+ * their data must outlive the handle). Variable i is the i-th
+ * FUNCTION_VARIABLE entry. Never returns NULL; every fault comes through
+ * the check, the process goes on. A wrong entry i of the table is reported
+ * at position -1 - i, before the text's faults, every fault of every
+ * entry: "Bad Name" (null, empty, a character other than a letter, digit
+ * or "_", a leading digit), "Name Given Twice" (at the later entry),
+ * "Unknown Kind", "Bad Arity" (outside 0 to 8), "Missing Callback"; a NULL
+ * table with count > 0 is "Missing Table" at -1. A wrong entry names
+ * nothing. */
 function_handle function_create_names(const char *function_string, const function_name *names,
                                       size_t count);
+
+/* 1 when the formula names the table entry `entry` (a variable, constant or
+ * callback) anywhere, in branches not taken and in parts folded away
+ * included; 0 when it does not, or the table has no such entry. For a
+ * handle of function_create, entry 0 is x. */
+int function_uses(function_handle funcion, size_t entry);
 
 /* f for values[i] the value of variable i; a handle from function_create
  * takes values[0] as x. Callbacks run on the calling thread. */
 double function_calculate_values(const double *values, function_handle funcion);
 
 /* fx[k] = f for values[i][k] the value of variable i, k from 0 to n-1, as
- * function_calculate_values gives it (a NaN may differ in sign and payload).
- * fx may be one of the value arrays; otherwise no two may overlap. Allocates
- * nothing. */
+ * function_calculate_values gives it, to the bit. fx may be one of the
+ * value arrays; otherwise no two may overlap. Allocates as
+ * function_calculate_many does. */
 void function_calculate_many_values(const double *const *values, double *fx, size_t n,
                                     function_handle funcion);
 

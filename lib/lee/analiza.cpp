@@ -1,15 +1,23 @@
-// The compiler of the wider language of function_create_names: a recursive
-// descent over the tokens of lee_token that builds the same kind of tree as
+// The compiler of the wider language of function_create_names: a descent
+// over the tokens of lee_token that builds the same kind of tree as
 // function_create's, and records every fault with the index of its
 // character, going on after each so that one compile finds them all.
+//
+// Each rule of the grammar below is a routine that runs in steps: where it
+// would call another rule, it pushes that rule's frame on a stack of its own
+// and returns, and takes up again at its next step once the rule it called
+// has left its result in devuelto. So the nesting of a text costs heap, not
+// the caller's stack, however deep it goes.
 #include "compila.h"
+#include "forma/arena.h"
+#include "forma/del_hilo.h"
 #include "forma/formula.h"
-#include "forma/programa.h"
 #include "lee/nombres.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace funcion_interno {
@@ -40,19 +48,55 @@ bool es_signo(char operador)
     return operador == '+' || operacion_de_operador(operador, 1) != op_mal;
 }
 
-struct s_analisis {
-    s_formula *f;
-    const char *texto;
-    const function_name *tabla;
-    size_t cuantos;
-    s_token t;                  // the next token
+enum e_regla : unsigned char {
+    regla_expresion,
+    regla_operando,
+    regla_nombre,
+    regla_argumentos,
+    regla_grupo
+};
+
+// A rule in progress: where it is, and what it keeps between its steps.
+struct s_marco {
+    e_regla regla;
+    unsigned char paso = 0;
+    bool inicio = false; // expresion, operando: it opens the text, a parenthesis or an argument
+    bool coma = false;   // expresion: a misplaced comma was passed over; nombre: a "(" follows
+    int minima = 0;      // expresion: the loosest operator it takes
+    int posicion = 0;    // the character its operator, sign, name or "(" stands at
+    char operador = 0;   // expresion: the operator; operando: the sign
+    s_arbol *arbol = nullptr; // expresion: its left operand; argumentos: the list
+    s_arbol **cola = nullptr; // argumentos: where the next argument goes
+    int cuantos = 0;          // argumentos: how many so far
+    s_significado s{};        // nombre: what it names
+};
+
+using s_pila = std::deque<s_marco>; // frames never move while the stack grows
+
+// The stacks of a compile, the thread's (del_hilo.h).
+struct s_pilas {
     std::vector<bool> grupos;   // for each open parenthesis, whether it holds arguments
-    std::vector<int> nombrados; // the caller's entries it names, as found
+    s_pila pila;                // the rules in progress
+    std::vector<bool> nombrado; // by entry, whether nombrados has it
+};
+
+struct s_analisis {
+    s_arena &arena;
+    std::vector<s_error> &errores;
+    std::vector<int> &nombrados; // the caller's entries it names, each once, as found
+    const s_tabla &tabla;
+    const char *texto;
+    std::vector<bool> &grupos;
+    s_pila &pila;
+    std::vector<bool> &nombrado;
+    s_token t{token_fin, 0, 0, 0.0, 0}; // the next token
+    s_arbol *devuelto = nullptr;        // what the rule that ended last gives
+    int argumentos = 0;                 // and, for argumentos, how many it read
 };
 
 void falla(s_analisis &a, const char *mensaje, int posicion)
 {
-    a.f->nombres->errores.push_back({mensaje, posicion});
+    a.errores.push_back({mensaje, posicion});
 }
 
 // Moves to the next token; a character that no token takes is reported
@@ -73,7 +117,7 @@ bool es_operador(const s_analisis &a, char operador)
 
 s_arbol *nodo(s_analisis &a, e_tipo tipo, int posicion)
 {
-    s_arbol *n = arbol_crea(a.f);
+    s_arbol *n = a.arena.nuevo();
     n->tipo = tipo;
     n->cursor = posicion;
     return n;
@@ -91,275 +135,300 @@ s_arbol *operacion(s_analisis &a, char operador, s_arbol *hoja1, s_arbol *hoja2,
     return n;
 }
 
-s_arbol *expresion(s_analisis &a, int minima, bool inicio);
-
-// argumentos := "(" [ expresion { "," expresion } ] ")"
-// Returns the list of arguments, counted into cuantos.
-s_arbol *argumentos(s_analisis &a, int *cuantos)
+void llama(s_analisis &a, e_regla regla, int minima = 0, bool inicio = false)
 {
-    const int abre = a.t.inicio;
-    avanza(a);
-    a.grupos.push_back(true);
-    s_arbol *lista = nullptr, **cola = &lista;
-    *cuantos = 0;
-    if (es_operador(a, ')')) {
-        avanza(a);
-        a.grupos.pop_back();
-        return nullptr;
-    }
-    for (;;) {
-        if (a.t.tipo == token_fin)
-            break;
-        s_arbol *argumento;
-        if (es_operador(a, ',') || es_operador(a, ')')) {
-            falla(a, "Empty Argument", a.t.inicio);
-            argumento = sustituto(a, a.t.inicio);
-        } else if ((argumento = expresion(a, 1, true)) == nullptr) {
-            argumento = sustituto(a, a.t.inicio); // reported where it was found
-        }
-        s_arbol *l = nodo(a, tipo_lista, argumento->cursor);
-        l->hoja1 = argumento;
-        *cola = l;
-        cola = &l->hoja2;
-        ++*cuantos;
-        if (es_operador(a, ',')) {
-            avanza(a);
-            continue;
-        }
-        if (es_operador(a, ')')) {
-            avanza(a);
-            a.grupos.pop_back();
-            return lista;
-        }
-    }
-    falla(a, "Unmatched Parenthesis", abre);
-    a.grupos.pop_back();
-    return lista;
+    s_marco m{regla};
+    m.minima = minima;
+    m.inicio = inicio;
+    a.pila.push_back(m);
 }
 
-// nombre := name [ argumentos ]
-s_arbol *nombre(s_analisis &a)
+void devuelve(s_analisis &a, s_arbol *arbol)
 {
-    const s_token t = a.t;
-    const s_significado s = busca_nombre(a.tabla, a.cuantos, a.texto + t.inicio, t.fin - t.inicio);
-    avanza(a);
-    const bool llama = es_operador(a, '(');
-    int cuantos = 0;
-    s_arbol *lista = llama ? argumentos(a, &cuantos) : nullptr;
-    if (s.entrada >= 0)
-        a.nombrados.push_back(s.entrada);
-    switch (s.clase) {
-    case nombre_desconocido:
-        falla(a, "Unknown Name", t.inicio);
-        return sustituto(a, t.inicio);
-    case nombre_numero:
-    case nombre_variable: {
-        if (llama)
-            falla(a, "Not A Function", t.inicio);
-        s_arbol *n = nodo(a, s.clase == nombre_numero ? tipo_valor : tipo_variable, t.inicio);
-        n->valor = s.valor;
-        n->indice = s.indice;
-        n->entrada = s.entrada;
-        return n;
-    }
-    case nombre_funcion:
-    case nombre_usuario:
-        break;
-    }
-    if (!llama)
-        falla(a, "Missing Parenthesis After Function", t.inicio);
-    else if (cuantos == 0 && s.aridad > 0)
-        falla(a, "Missing Argument", t.inicio);
-    else if (cuantos != s.aridad)
-        falla(a, "Wrong Number Of Arguments", t.inicio);
-    s_arbol *n = nodo(a, s.clase == nombre_funcion ? tipo_llamada : tipo_usuario, t.inicio);
-    n->indice = s.indice;
-    n->entrada = s.entrada;
-    n->hoja2 = lista;
-    return n;
-}
-
-// grupo := "(" expresion ")"
-s_arbol *grupo(s_analisis &a)
-{
-    const int abre = a.t.inicio;
-    avanza(a);
-    a.grupos.push_back(false);
-    s_arbol *e = expresion(a, 1, true);
-    a.grupos.pop_back();
-    if (es_operador(a, ')'))
-        avanza(a);
-    else
-        falla(a, "Unmatched Parenthesis", abre);
-    if (e != nullptr)
-        return e;
-    falla(a, "Bad Tree", abre);
-    return sustituto(a, abre);
-}
-
-// primario := number | nombre | grupo
-// Null, with nothing read, where no operand starts.
-s_arbol *primario(s_analisis &a)
-{
-    if (a.t.tipo == token_numero) {
-        s_arbol *n = nodo(a, tipo_valor, a.t.inicio);
-        n->valor = a.t.valor;
-        avanza(a);
-        return n;
-    }
-    if (a.t.tipo == token_nombre)
-        return nombre(a);
-    if (es_operador(a, '('))
-        return grupo(a);
-    return nullptr;
-}
-
-// operando := ( "-" | "+" | "!" ) operand | primario
-// A sign takes what follows up to the next operator looser than "^"; but
-// "-" and "+" opening an expression take a whole product, as in the
-// language of function_create, where -x*y is -(x*y).
-s_arbol *operando(s_analisis &a, bool inicio)
-{
-    if (a.t.tipo != token_operador || !es_signo(a.t.operador))
-        return primario(a);
-    const s_token signo = a.t;
-    avanza(a);
-    const bool producto = inicio && signo.operador != '!';
-    s_arbol *hoja = expresion(a, producto ? prioridad_producto : prioridad_signo + 1, false);
-    if (hoja == nullptr) {
-        falla(a, "Missing Second Operator", signo.inicio);
-        hoja = sustituto(a, signo.inicio);
-    }
-    return operacion(a, signo.operador, nullptr, hoja, signo.inicio);
+    a.devuelto = arbol;
+    a.pila.pop_back();
 }
 
 // expresion := operando { binary-operator expresion }
 // with the operators of at least priority minima, grouped from the left.
-// inicio: the expression opens the text, a parenthesis or an argument.
 // Null where it has no operand at all.
-s_arbol *expresion(s_analisis &a, int minima, bool inicio)
+void expresion(s_analisis &a, s_marco &m)
 {
-    s_arbol *izquierda = operando(a, inicio);
-    if (izquierda == nullptr && !inicio)
-        return nullptr; // the operator before reports it
-    if (izquierda == nullptr && a.t.tipo == token_operador && prioridad_binaria(a.t.operador) > 0)
-        falla(a, "Missing First Operator", a.t.inicio);
-    bool coma = false; // whether a misplaced comma was passed over just before
+    switch (m.paso) {
+    case 0:
+        m.paso = 1;
+        return llama(a, regla_operando, 0, m.inicio);
+    case 1:
+        m.arbol = a.devuelto;
+        if (m.arbol == nullptr && !m.inicio)
+            return devuelve(a, nullptr); // the operator before reports it
+        if (m.arbol == nullptr && a.t.tipo == token_operador && prioridad_binaria(a.t.operador) > 0)
+            falla(a, "Missing First Operator", a.t.inicio);
+        break;
+    case 2: { // the right operand of m.operador
+        s_arbol *derecha = a.devuelto;
+        if (derecha == nullptr) {
+            falla(a, "Missing Second Operator", m.posicion);
+            derecha = sustituto(a, m.posicion);
+        }
+        m.arbol = operacion(a, m.operador, m.arbol, derecha, m.posicion);
+        m.coma = false;
+        break;
+    }
+    default: // an operand where an operator should have been
+        m.arbol = operacion(a, '*', m.arbol, a.devuelto, m.posicion);
+        break;
+    }
     for (;;) {
         const s_token t = a.t;
         if (t.tipo == token_fin)
-            return izquierda;
+            return devuelve(a, m.arbol);
         if (t.tipo == token_operador) {
             if (const int p = prioridad_binaria(t.operador); p > 0) {
-                if (p < minima)
-                    return izquierda;
+                if (p < m.minima)
+                    return devuelve(a, m.arbol);
                 avanza(a);
-                s_arbol *derecha = expresion(a, p + 1, false);
-                if (derecha == nullptr) {
-                    falla(a, "Missing Second Operator", t.inicio);
-                    derecha = sustituto(a, t.inicio);
-                }
-                izquierda = operacion(a, t.operador, izquierda, derecha, t.inicio);
-                coma = false;
-                continue;
+                m.operador = t.operador;
+                m.posicion = t.inicio;
+                m.paso = 2;
+                return llama(a, regla_expresion, p + 1, false);
             }
             if (t.operador == ')' || t.operador == ',') {
                 const bool en_grupo = !a.grupos.empty();
                 const bool en_llamada = en_grupo && a.grupos.back();
                 if (t.operador == ')' ? en_grupo : en_llamada)
-                    return izquierda;
+                    return devuelve(a, m.arbol);
                 falla(a, t.operador == ')' ? "Unmatched Parenthesis" : "Misplaced Comma", t.inicio);
                 avanza(a);
-                coma = t.operador == ',';
+                m.coma = t.operador == ',';
                 continue;
             }
         }
         // An operand where an operator should be; after a misplaced comma,
         // the comma was the fault.
-        if (!coma)
+        if (!m.coma)
             falla(a, "Missing Operator", t.inicio);
-        coma = false;
-        s_arbol *otro = operando(a, false);
-        izquierda = operacion(a, '*', izquierda, otro, t.inicio);
+        m.coma = false;
+        m.posicion = t.inicio;
+        m.paso = 3;
+        return llama(a, regla_operando, 0, false);
     }
 }
 
-// The entries of the table that the formula names, each once, by index.
-void copia_entradas(std::vector<int> &nombrados, const function_name *tabla,
-                    std::vector<s_entrada> &entradas)
+// operando := ( "-" | "+" | "!" ) operand | number | nombre | grupo
+// A sign takes what follows up to the next operator looser than "^"; but
+// "-" and "+" opening an expression take a whole product, as in the
+// language of function_create, where -x*y is -(x*y). Null, with nothing
+// read, where no operand starts.
+void operando(s_analisis &a, s_marco &m)
 {
-    std::sort(nombrados.begin(), nombrados.end());
-    nombrados.erase(std::unique(nombrados.begin(), nombrados.end()), nombrados.end());
-    int variable = 0, i = 0;
-    for (int n : nombrados) {
-        for (; i < n; i++)
-            variable += tabla[i].kind == FUNCTION_VARIABLE;
-        const function_name &e = tabla[n];
-        entradas.push_back(
-            {n, e.name, static_cast<int>(e.kind), e.value, variable, e.arity, e.callback, e.data});
+    if (m.paso == 1) {
+        s_arbol *hoja = a.devuelto;
+        if (hoja == nullptr) {
+            falla(a, "Missing Second Operator", m.posicion);
+            hoja = sustituto(a, m.posicion);
+        }
+        return devuelve(a, operacion(a, m.operador, nullptr, hoja, m.posicion));
+    }
+    if (a.t.tipo == token_operador && es_signo(a.t.operador)) {
+        m.operador = a.t.operador;
+        m.posicion = a.t.inicio;
+        avanza(a);
+        const bool producto = m.inicio && m.operador != '!';
+        m.paso = 1;
+        return llama(a, regla_expresion, producto ? prioridad_producto : prioridad_signo + 1);
+    }
+    if (a.t.tipo == token_numero) {
+        s_arbol *n = nodo(a, tipo_valor, a.t.inicio);
+        n->valor = a.t.valor;
+        avanza(a);
+        return devuelve(a, n);
+    }
+    if (a.t.tipo == token_nombre)
+        m.regla = regla_nombre; // the frame goes on as the rule it names
+    else if (es_operador(a, '('))
+        m.regla = regla_grupo;
+    else
+        devuelve(a, nullptr);
+}
+
+// The node of a name that is a number or a variable.
+s_arbol *hoja_nombrada(s_analisis &a, const s_marco &m)
+{
+    if (m.coma)
+        falla(a, "Not A Function", m.posicion);
+    s_arbol *n = nodo(a, m.s.clase == nombre_numero ? tipo_valor : tipo_variable, m.posicion);
+    n->valor = m.s.valor;
+    n->indice = m.s.indice;
+    n->entrada = m.s.entrada;
+    return n;
+}
+
+// nombre := name [ argumentos ]
+void nombre(s_analisis &a, s_marco &m)
+{
+    if (m.paso == 0) {
+        m.posicion = a.t.inicio;
+        m.s = busca_nombre(a.tabla, a.texto + a.t.inicio, a.t.fin - a.t.inicio);
+        avanza(a);
+        m.coma = es_operador(a, '(');
+        m.paso = 1;
+        a.devuelto = nullptr;
+        a.argumentos = 0;
+        if (m.coma)
+            return llama(a, regla_argumentos);
+    }
+    s_arbol *lista = a.devuelto;
+    const int cuantos = a.argumentos;
+    if (m.s.entrada >= 0 && !a.nombrado[m.s.entrada]) {
+        a.nombrado[m.s.entrada] = true;
+        a.nombrados.push_back(m.s.entrada);
+    }
+    switch (m.s.clase) {
+    case nombre_desconocido:
+        falla(a, "Unknown Name", m.posicion);
+        return devuelve(a, sustituto(a, m.posicion));
+    case nombre_numero:
+    case nombre_variable:
+        return devuelve(a, hoja_nombrada(a, m));
+    case nombre_funcion:
+    case nombre_usuario:
+        break;
+    }
+    if (!m.coma)
+        falla(a, "Missing Parenthesis After Function", m.posicion);
+    else if (cuantos == 0 && m.s.aridad > 0)
+        falla(a, "Missing Argument", m.posicion);
+    else if (cuantos != m.s.aridad)
+        falla(a, "Wrong Number Of Arguments", m.posicion);
+    s_arbol *n = nodo(a, m.s.clase == nombre_funcion ? tipo_llamada : tipo_usuario, m.posicion);
+    n->indice = m.s.indice;
+    n->entrada = m.s.entrada;
+    n->hoja2 = lista;
+    devuelve(a, n);
+}
+
+// The list of a call ends; its length for nombre.
+void acaba_lista(s_analisis &a, s_marco &m)
+{
+    a.grupos.pop_back();
+    a.argumentos = m.cuantos;
+    devuelve(a, m.arbol);
+}
+
+// argumentos := "(" [ expresion { "," expresion } ] ")"
+void argumentos(s_analisis &a, s_marco &m)
+{
+    if (m.paso == 0) {
+        m.posicion = a.t.inicio;
+        avanza(a);
+        a.grupos.push_back(true);
+        m.cola = &m.arbol;
+        if (es_operador(a, ')')) {
+            avanza(a);
+            return acaba_lista(a, m);
+        }
+    }
+    for (;;) {
+        s_arbol *argumento = nullptr;
+        if (m.paso == 1) { // an argument's expression has ended
+            argumento = a.devuelto != nullptr ? a.devuelto : sustituto(a, a.t.inicio);
+        } else if (a.t.tipo == token_fin) {
+            falla(a, "Unmatched Parenthesis", m.posicion);
+            return acaba_lista(a, m);
+        } else if (es_operador(a, ',') || es_operador(a, ')')) {
+            falla(a, "Empty Argument", a.t.inicio);
+            argumento = sustituto(a, a.t.inicio);
+        } else {
+            m.paso = 1;
+            return llama(a, regla_expresion, 1, true);
+        }
+        m.paso = 2;
+        s_arbol *l = nodo(a, tipo_lista, argumento->cursor);
+        l->hoja1 = argumento;
+        *m.cola = l;
+        m.cola = &l->hoja2;
+        m.cuantos++;
+        if (es_operador(a, ',')) {
+            avanza(a);
+        } else if (es_operador(a, ')')) {
+            avanza(a);
+            return acaba_lista(a, m);
+        }
+    }
+}
+
+// grupo := "(" expresion ")"
+void grupo(s_analisis &a, s_marco &m)
+{
+    if (m.paso == 0) {
+        m.posicion = a.t.inicio;
+        avanza(a);
+        a.grupos.push_back(false);
+        m.paso = 1;
+        return llama(a, regla_expresion, 1, true);
+    }
+    s_arbol *e = a.devuelto;
+    a.grupos.pop_back();
+    if (es_operador(a, ')'))
+        avanza(a);
+    else
+        falla(a, "Unmatched Parenthesis", m.posicion);
+    if (e != nullptr)
+        return devuelve(a, e);
+    falla(a, "Bad Tree", m.posicion);
+    devuelve(a, sustituto(a, m.posicion));
+}
+
+void paso(s_analisis &a, s_marco &m)
+{
+    switch (m.regla) {
+    case regla_expresion:
+        return expresion(a, m);
+    case regla_operando:
+        return operando(a, m);
+    case regla_nombre:
+        return nombre(a, m);
+    case regla_argumentos:
+        return argumentos(a, m);
+    case regla_grupo:
+        return grupo(a, m);
     }
 }
 
 } // namespace
 
-void analiza(s_formula *f, const char *texto, const function_name *tabla, size_t cuantos)
+s_arbol *analiza(s_arena &arena, const char *texto, const s_tabla &tabla,
+                 std::vector<s_error> &errores, std::vector<int> &nombrados)
 {
-    s_analisis a{f, texto, tabla, cuantos, s_token{token_fin, 0, 0, 0.0, 0}, {}, {}};
+    s_pilas &pilas = del_hilo<s_pilas>();
+    vacia(pilas.grupos);
+    vacia(pilas.nombrado);
+    pilas.pila.clear();
+    pilas.nombrado.resize(tabla.cuantos);
+    s_analisis a{arena,
+                 errores,
+                 nombrados,
+                 tabla,
+                 texto,
+                 pilas.grupos,
+                 pilas.pila,
+                 pilas.nombrado,
+                 {token_fin, 0, 0, 0.0, 0},
+                 nullptr,
+                 0};
     avanza(a);
-    s_arbol *raiz = expresion(a, 1, true);
+    llama(a, regla_expresion, 1, true);
+    while (!a.pila.empty())
+        paso(a, a.pila.back());
+    s_arbol *raiz = a.devuelto;
     if (raiz == nullptr) {
         falla(a, "Bad Tree", static_cast<int>(std::strlen(texto)));
         raiz = sustituto(a, 0);
     }
-    f->raiz = *raiz;
-    std::stable_sort(f->nombres->errores.begin(), f->nombres->errores.end(),
+    std::stable_sort(errores.begin(), errores.end(),
                      [](const s_error &p, const s_error &q) { return p.posicion < q.posicion; });
-    copia_entradas(a.nombrados, tabla, f->nombres->entradas);
-}
-
-namespace {
-
-int variables_de(const function_name *tabla, size_t cuantos)
-{
-    int n = 0;
-    for (size_t i = 0; i < cuantos; i++)
-        n += tabla[i].kind == FUNCTION_VARIABLE;
-    return n;
-}
-
-// The thread's draft of a tree in the wider language, with room for the
-// longest text's: a node per token, one per argument, and one per operand
-// or operator that a fault makes up. Made on the thread's first compile of
-// names and freed when the thread ends; a formula then takes just the
-// nodes its tree has, so that a short one is a small block.
-struct s_dueno_de_borrador {
-    s_formula *borrador = nullptr;
-    ~s_dueno_de_borrador()
-    {
-        if (borrador != nullptr)
-            arbol_destruye(&borrador->raiz);
-    }
-};
-
-s_formula *borrador_del_hilo()
-{
-    static thread_local s_dueno_de_borrador dueno;
-    if (dueno.borrador == nullptr)
-        dueno.borrador = formula_crea(3 * (largo_copia - 1) + 2, true);
-    return dueno.borrador;
-}
-
-} // namespace
-
-s_formula *compila_nombres(const char *texto, const function_name *tabla, size_t cuantos)
-{
-    s_formula *borrador = borrador_del_hilo();
-    formula_vacia(borrador);
-    analiza(borrador, texto, tabla, cuantos);
-    s_formula *f = formula_copia(borrador);
-    f->variables = variables_de(tabla, cuantos);
-    arbol_prepara(&f->raiz);
-    return f;
+    return raiz;
 }
 
 } // namespace funcion_interno

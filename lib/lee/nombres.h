@@ -5,6 +5,7 @@
 #include "funcion.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace funcion_interno {
 
@@ -24,12 +25,26 @@ struct s_significado {
     int entrada; // the caller's entry; -1 for a built-in
 };
 
-// Ends the process when the table is itself wrong.
-void valida_tabla(const function_name *tabla, size_t cuantos);
+// The caller's table as the compiler reads it. An entry with a fault is
+// left out of every lookup.
+struct s_tabla {
+    const function_name *nombres;
+    size_t cuantos;
+    std::vector<bool> malas; // by entry, whether it has a fault; empty where none has
+};
+
+struct s_error;
+
+// The table, its faults reported into errores at position -1 - i for entry
+// i, in the order of the entries.
+s_tabla valida_tabla(const function_name *tabla, size_t cuantos, std::vector<s_error> &errores);
+
+// The kind of an entry as the integer the caller wrote, which may be none
+// of the enumeration's.
+int clase_de(const function_name &n);
 
 // What the largo characters at nombre stand for: the caller's names first.
-s_significado busca_nombre(const function_name *tabla, size_t cuantos, const char *nombre,
-                           int largo);
+s_significado busca_nombre(const s_tabla &tabla, const char *nombre, int largo);
 
 } // namespace funcion_interno
 

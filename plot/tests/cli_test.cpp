@@ -256,18 +256,11 @@ std::string suma_de_x(int veces)
     return s;
 }
 
-TEST(Program, RefusesAFormulaOverTheLibrarysLimit)
+// A formula of any length is drawn, from the command line as from standard
+// input, as the same line written short.
+TEST(Program, DrawsAFormulaOfAnyLength)
 {
-    const std::string larga = suma_de_x(512); // 1023 characters, the most allowed
-    for (const auto &[argumento, entrada] : std::vector<std::pair<std::string, std::string>>{
-             {larga + "x", ""}, {"-", larga + "+\n"}, {"-", std::string(100000, '1')}}) {
-        const Salida s = ejecuta({argumento}, entrada);
-        EXPECT_EQ(s.estado, 255);
-        EXPECT_EQ(s.err, "fxplot: a formula may hold at most 1023 characters\n");
-        EXPECT_EQ(s.out, "");
-    }
-    // The longest formula is drawn, from the command line as from standard
-    // input, as the same line written short.
+    const std::string larga = suma_de_x(50000); // about 100000 characters
     // A title stands for the legend, which would name each formula.
     const std::vector<std::string> opciones{"--width", "40", "--height", "8", "--title", "t"};
     const auto con = [&](const std::string &formula) {
@@ -275,7 +268,7 @@ TEST(Program, RefusesAFormulaOverTheLibrarysLimit)
         r.push_back(formula);
         return r;
     };
-    const Salida corta = ejecuta(con("512*x"));
+    const Salida corta = ejecuta(con("50000*x"));
     const Salida argumento = ejecuta(con(larga));
     EXPECT_EQ(argumento.estado, 0) << argumento.err;
     EXPECT_EQ(argumento.out, corta.out);
