@@ -138,8 +138,7 @@ const function_name tabla_pila[] = {
 };
 
 // o(n(), n(), ..., o(...)) niveles deep: each call of n waits in a register
-// while the arguments after it are evaluated, seven a level; 32 characters
-// a level.
+// while the arguments after it are evaluated, seven a level.
 std::string llamadas_que_esperan(int niveles)
 {
     std::string s = "f(x,y)";
@@ -168,7 +167,7 @@ TEST(VectorCode, ManyRegistersRunInRoomTheThreadLends)
 {
     if (!nativo_activo())
         GTEST_SKIP() << "no generated code in this build or this run";
-    const std::string texto = llamadas_que_esperan(31);
+    const std::string texto = llamadas_que_esperan(40);
     function_handle h = function_create_names(texto.c_str(), tabla_pila, std::size(tabla_pila));
     ASSERT_TRUE(nativo_ahora(h));
     std::vector<std::vector<double>> xy = {equis(), {}};
@@ -181,11 +180,8 @@ TEST(VectorCode, ManyRegistersRunInRoomTheThreadLends)
     for (e_juego juego : juegos) {
         const s_codigo c(h, juego);
         ASSERT_TRUE(c.hay());
-        // 217 registers: more than 4 KiB of vectors of 4 values (a text of
-        // 1023 characters holds too few for SSE2's of 2).
-        if (c.carriles() == 4) {
-            EXPECT_GT(c.sala(), 4096u);
-        }
+        // 280 registers: more than 4 KiB of vectors of 2 values and of 4.
+        EXPECT_GT(c.sala(), 4096u) << nombre(juego);
         for (size_t tamano : {size_t{1}, size_t{2}, size_t{3}, size_t{257}}) {
             const std::vector<double> fx = corre(c, xy, cortos, {tamano, -1, 0});
             EXPECT_EQ(primera_diferencia(fx, esperados), -1)
@@ -204,9 +200,9 @@ TEST(VectorCode, TakesABoundedStack)
         GTEST_SKIP() << "no generated code in this build or this run";
     std::uintptr_t menor = ~std::uintptr_t{0}, mayor = 0;
     std::string anidada = "f(x,y)";
-    for (int i = 0; i < 60; i++) // 60 ifs nested in 1010 characters
+    for (int i = 0; i < 200; i++)
         anidada = "if(x<" + std::to_string(i) + "," + anidada + ",f(y,x))";
-    for (const std::string &texto : {std::string("f(x,y)"), llamadas_que_esperan(31), anidada}) {
+    for (const std::string &texto : {std::string("f(x,y)"), llamadas_que_esperan(40), anidada}) {
         function_handle h = function_create_names(texto.c_str(), tabla_pila, std::size(tabla_pila));
         ASSERT_TRUE(nativo_ahora(h));
         for (e_juego juego : juegos) {
