@@ -3,6 +3,7 @@
 // handle evaluated N times, generation included. The headline points are
 // x = 0.5 + i/1000, doubles of full precision as real x values are; points
 // of 24 bits, whose squares are all exact, are timed beside them.
+#include "ejecuta/genera_nativo.h"
 #include "ejecuta/nativo.h"
 #include "forma/formula.h"
 #include "funcion.h"
@@ -113,9 +114,28 @@ template <class F> void en_bloque(benchmark::State &st, const std::vector<double
     cuenta_valores(st, xs.size());
 }
 
-void bulk_funcion(benchmark::State &st, const s_caso *c, const std::vector<double> *xs, bool codigo)
+// How a bulk call runs: the interpreter of blocks, or code for blocks of
+// the processor's best vectors or of SSE2.
+enum e_bulk { bulk_interpretada, bulk_mejor, bulk_sse2 };
+
+// A handle that runs bulk calls as modo says: past the switch, its first
+// bulk call makes its code for blocks of those vectors.
+function_handle para_bulk(const std::string &texto, e_bulk modo)
 {
-    function_handle h = codigo ? con_codigo(c->texto) : interpretada(c->texto);
+    if (modo == bulk_interpretada)
+        return interpretada(texto);
+    function_handle h = con_codigo(texto);
+    funcion_interno::juego_vector =
+        modo == bulk_sse2 ? funcion_interno::juego_sse2 : funcion_interno::juego_mejor;
+    double x = 1.0, fx = 0.0;
+    function_calculate_many(&x, &fx, 1, h);
+    funcion_interno::juego_vector = funcion_interno::juego_mejor;
+    return h;
+}
+
+void bulk_funcion(benchmark::State &st, const s_caso *c, const std::vector<double> *xs, e_bulk modo)
+{
+    function_handle h = para_bulk(c->texto, modo);
     en_bloque(st, *xs,
               [h](const double *x, double *fx, size_t n) { function_calculate_many(x, fx, n, h); });
     function_destroy(h);
@@ -144,6 +164,17 @@ void genera(benchmark::State &st, const s_caso *c, const std::vector<double> *)
         f->nativo = nullptr;
         f->por_evaluar = 0;
     }
+    function_destroy(h);
+}
+
+// What generating the code for blocks costs, on its own.
+void genera_bloques(benchmark::State &st, const s_caso *c, const std::vector<double> *)
+{
+    function_handle h = function_create(c->texto.c_str());
+    auto *f = funcion_interno::formula_de(static_cast<const funcion_interno::s_arbol *>(h));
+    for (auto _ : st)
+        funcion_interno::libera_vector(
+            funcion_interno::genera_vector(f->programa, funcion_interno::juego_mejor));
     function_destroy(h);
 }
 
@@ -209,28 +240,33 @@ void compile_tinyexpr(benchmark::State &st, const s_caso *c, const std::vector<d
 #endif
 
 // The generated code and the interpreter agree at every point, bit for bit,
-// one value and many at a time; a benchmark of different results would
-// measure nothing.
+// one value and many at a time, in code for blocks of either vectors; a
+// benchmark of different results would measure nothing.
 bool concuerdan()
 {
+    const auto igual = [](double u, double v) {
+        return std::bit_cast<std::uint64_t>(u) == std::bit_cast<std::uint64_t>(v);
+    };
     bool bien = true;
     for (const s_caso &c : casos())
         for (const std::vector<double> *xs : {&equis53(), &equis24()}) {
-            function_handle a = con_codigo(c.texto), b = interpretada(c.texto);
-            std::vector<double> muchos(xs->size());
+            function_handle a = para_bulk(c.texto, bulk_mejor), s = para_bulk(c.texto, bulk_sse2);
+            function_handle b = interpretada(c.texto);
+            std::vector<double> muchos(xs->size()), sse2(xs->size());
             function_calculate_many(xs->data(), muchos.data(), xs->size(), a);
+            function_calculate_many(xs->data(), sse2.data(), xs->size(), s);
             for (size_t i = 0; i < xs->size(); i++) {
                 const double u = function_calculate((*xs)[i], a);
                 const double v = function_calculate((*xs)[i], b);
-                if (std::bit_cast<std::uint64_t>(u) != std::bit_cast<std::uint64_t>(v) ||
-                    std::bit_cast<std::uint64_t>(muchos[i]) != std::bit_cast<std::uint64_t>(v)) {
-                    std::fprintf(stderr, "%s at x=%a: %a, %a instead of %a\n", c.nombre, (*xs)[i],
-                                 u, muchos[i], v);
+                if (!igual(u, v) || !igual(muchos[i], v) || !igual(sse2[i], v)) {
+                    std::fprintf(stderr, "%s at x=%a: %a, %a, %a instead of %a\n", c.nombre,
+                                 (*xs)[i], u, muchos[i], sse2[i], v);
                     bien = false;
                     break;
                 }
             }
             function_destroy(a);
+            function_destroy(s);
             function_destroy(b);
         }
     return bien;
@@ -261,10 +297,11 @@ void registra_todo()
             registra(bits + "/tinyexpr", c, xs, eval_tinyexpr);
 #endif
         }
-        benchmark::RegisterBenchmark((std::string("bulk53/code/") + c.nombre).c_str(), bulk_funcion,
-                                     &c, &equis53(), true);
-        benchmark::RegisterBenchmark((std::string("bulk53/interpreter/") + c.nombre).c_str(),
-                                     bulk_funcion, &c, &equis53(), false);
+        for (const auto &[quien, modo] : {std::pair{"code", bulk_mejor},
+                                          {"sse2", bulk_sse2},
+                                          {"interpreter", bulk_interpretada}})
+            benchmark::RegisterBenchmark((std::string("bulk53/") + quien + "/" + c.nombre).c_str(),
+                                         bulk_funcion, &c, &equis53(), modo);
         registra("bulk53/cxx", c, &equis53(), bulk_cxx);
 #ifdef FXCALC_CON_EXPRTK
         registra("bulk53/exprtk", c, &equis53(), bulk_exprtk);
@@ -274,6 +311,7 @@ void registra_todo()
         registra("compile/tinyexpr", c, nullptr, compile_tinyexpr);
 #endif
         registra("generate/funcion", c, nullptr, genera);
+        registra("generate/vector", c, nullptr, genera_bloques);
         for (long n = 100; n <= 1000000; n *= 10) {
             const std::string sufijo = std::string(c.nombre) + "/" + std::to_string(n);
             benchmark::RegisterBenchmark(("fresh/switch/" + sufijo).c_str(), fresca, &c, n, true);

@@ -50,11 +50,11 @@ def ratio(a, b):
     return None if a is None or b is None else a / b
 
 
-def table(header, rows, ratio_cols):
+def table(header, rows, ratio_cols, digits=1):
     """rows: [(label, [values...], [ratios...])]; adds a geometric mean row."""
     out = ["| " + " | ".join(header) + " |", "|---" + "|---:" * (len(header) - 1) + "|"]
     for label, values, ratios in rows:
-        out.append("| " + " | ".join([label] + [cell(v) for v in values] +
+        out.append("| " + " | ".join([label] + [cell(v, digits) for v in values] +
                                      [cell(r, 2) for r in ratios]) + " |")
     means = [gmean([r[2][i] for r in rows]) for i in range(ratio_cols)]
     out.append("| geometric mean | " + " | ".join([""] * len(rows[0][1]) +
@@ -74,15 +74,21 @@ def evaluation(t, bits):
 
 
 def bulk(t):
+    """function_calculate_many past the switch, in code for blocks of AVX2
+    (the processor's best) and of SSE2, beside the interpreter of blocks, the
+    C++ loop and exprtk's; ratios as slower ÷ ours."""
     rows = []
     for f in FORMULAS:
         g = lambda who: t.get(f"bulk53/{who}/{f}")
         per = lambda v: None if v is None else v / 4096
-        many, interp, cxx, ex = per(g("code")), per(g("interpreter")), per(g("cxx")), per(g("exprtk"))
-        rows.append((f, [many, interp, cxx, ex],
-                     [ratio(ex, many), ratio(many, cxx), ratio(interp, many)]))
-    return table(["formula", "many (switched)", "many (interpreted)", "C++ loop", "exprtk loop",
-                  "exprtk/many", "many/C++", "interpreted/switched"], rows, 3)
+        avx2, sse2, interp = per(g("code")), per(g("sse2")), per(g("interpreter"))
+        cxx, ex = per(g("cxx")), per(g("exprtk"))
+        rows.append((f, [avx2, sse2, interp, cxx, ex],
+                     [ratio(ex, avx2), ratio(ex, sse2), ratio(cxx, avx2), ratio(cxx, sse2),
+                      ratio(interp, avx2), ratio(interp, sse2)]))
+    return table(["formula", "AVX2", "SSE2", "interpreter", "C++ loop", "exprtk loop",
+                  "exprtk/AVX2", "exprtk/SSE2", "C++/AVX2", "C++/SSE2", "interpreter/AVX2",
+                  "interpreter/SSE2"], rows, 6, 2)
 
 
 def compile_(t):
@@ -90,11 +96,17 @@ def compile_(t):
     for f in FORMULAS:
         fun, te, gen = t.get(f"compile/funcion/{f}"), t.get(f"compile/tinyexpr/{f}"), t.get(
             f"generate/funcion/{f}")
+        vec = t.get(f"generate/vector/{f}")
         interp, code = t.get(f"eval53/interpreter/{f}"), t.get(f"eval53/code/{f}")
         saving = None if interp is None or code is None or interp <= code else interp - code
-        rows.append((f, [fun, te, gen, ratio(gen, saving)], [ratio(te, fun), ratio(gen, fun)]))
+        blocks, avx2 = t.get(f"bulk53/interpreter/{f}"), t.get(f"bulk53/code/{f}")
+        saving_bulk = None if blocks is None or avx2 is None or blocks <= avx2 else (
+            blocks - avx2) / 4096
+        rows.append((f, [fun, te, gen, ratio(gen, saving), vec, ratio(vec, saving_bulk)],
+                     [ratio(te, fun), ratio(gen, fun)]))
     return table(["formula", "create+destroy", "tinyexpr", "generate code",
-                  "break-even (values)", "tinyexpr/funcion", "generate/create"], rows, 2)
+                  "break-even (values)", "generate code for blocks", "its break-even (values)",
+                  "tinyexpr/funcion", "generate/create"], rows, 2)
 
 
 def curve(t):
@@ -122,7 +134,7 @@ def main():
     print(evaluation(t, 53))
     print("\nEvaluation, x of 24 bits, ns per call:\n")
     print(evaluation(t, 24))
-    print("\nBulk, 4096 values of 53 bits, ns per value:\n")
+    print("\nBulk, 4096 values of 53 bits past the switch, ns per value:\n")
     print(bulk(t))
     print("\nCompile and generate, ns:\n")
     print(compile_(t))

@@ -2,7 +2,9 @@
 // builds, every report points into the text, and a formula the check passes
 // evaluates without ending the process, to the same bits as a plain walk of
 // its tree, one value at a time and many in one call, interpreted and then
-// as the machine code the hook switches it to. The same text in the
+// as the machine code the hook switches it to; and then in code for blocks
+// of both vector widths, over every stretch of the values, in place and
+// not, to the bits of the machine code of one value. The same text in the
 // wider language of function_create_names, with a fixed table of names: its
 // reports point into the text, a formula it accepts gives the same bits one
 // value at a time and in bulk, and where function_create accepted the text
@@ -16,8 +18,11 @@
 // with the same table, into the same bits and the same text; a rejected one
 // writes none, and its derivative reports that it was rejected.
 #include "compila.h"
+#include "ejecuta/genera_nativo.h"
 #include "ejecuta/nativo.h"
 #include "forma/aritmetica.h"
+#include "forma/formula.h"
+#include "forma/programa.h"
 #include "funcion.h"
 #include "referencia.h"
 
@@ -83,6 +88,47 @@ double calcula(const s_arbol *a, double x)
 bool iguales(double a, double b)
 {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Past the switch, code for blocks of either vectors over every stretch of
+// the n values of the columns (there are hay), into an array of its own and
+// in place over the first, gives what the machine code of one value gives
+// each.
+void prueba_bloques(function_handle h, double *const *columnas, int hay, size_t n)
+{
+    s_formula *f = formula_de(static_cast<const s_arbol *>(h));
+    const f_nativo uno = nativo_de(f);
+    const int variables = f->variables;
+    if (uno == nullptr)
+        return;
+    if (variables > hay)
+        std::abort();
+    double esperados[16], fx[16], copia[16], tupla[8];
+    for (size_t i = 0; i < n; i++) {
+        for (int j = 0; j < variables; j++)
+            tupla[j] = columnas[j][i];
+        esperados[i] = uno(tupla);
+    }
+    for (e_juego juego : {juego_mejor, juego_sse2}) {
+        void *codigo = genera_vector(f->programa, juego);
+        if (codigo == nullptr) // the generator of one value took it
+            std::abort();
+        for (size_t inicio = 0; inicio < n; inicio++)
+            for (size_t largo = 1; inicio + largo <= n; largo++) {
+                const double *v[8];
+                for (int j = 0; j < variables; j++)
+                    v[j] = columnas[j] + inicio;
+                corre_vector(codigo, v, variables, fx, largo);
+                std::memcpy(copia, columnas[0] + inicio, largo * sizeof(double));
+                v[0] = copia;
+                corre_vector(codigo, v, variables, copia, largo);
+                for (size_t i = 0; i < largo; i++)
+                    if (!iguales(fx[i], esperados[inicio + i]) ||
+                        !iguales(copia[i], esperados[inicio + i]))
+                        std::abort();
+            }
+        libera_vector(codigo);
+    }
 }
 
 // Counts its calls through its data; a + 2b - c.
@@ -233,6 +279,13 @@ void prueba_nombres(const std::string &texto, function_handle clasica, bool clas
             if (!iguales(function_calculate_values(v, h), muchos[i]))
                 std::abort();
         }
+        double *const columnas_bloques[] = {xs, ys};
+        prueba_bloques(h, columnas_bloques, 2, n);
+        double despues[n]; // a bulk call past the switch: the handle's code for blocks
+        function_calculate_many_values(columnas, despues, n, h);
+        for (size_t i = 0; i < n; i++)
+            if (!iguales(despues[i], muchos[i]))
+                std::abort();
         vuelve(h, tabla, std::size(tabla));
     } else if (function_text(h, nullptr, 0) != 0) {
         std::abort();
@@ -287,7 +340,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (size_t i = 0; i < n; i++)
             if (!iguales(function_calculate(xs[i], h), muchos[i]))
                 std::abort();
-        function_calculate_many(xs, xs, n, h); // in place
+        double *const columnas[] = {xs};
+        prueba_bloques(h, columnas, 1, n);
+        function_calculate_many(xs, xs, n, h); // in place, in code for blocks
         for (size_t i = 0; i < n; i++)
             if (!iguales(xs[i], muchos[i]))
                 std::abort();

@@ -173,7 +173,8 @@ void comprueba(function_handle funcion, const s_informe &informe)
         termina();
     const s_guarda guarda(f);
     nativo_cuenta(f, n);
-    calcula_bloques(f->programa, &nx, 1, fx, n);
+    if (!nativo_en_bloques(f, &nx, 1, fx, n))
+        calcula_bloques(f->programa, &nx, 1, fx, n);
     x = nx[n - 1];
 }
 
@@ -205,7 +206,8 @@ void comprueba(function_handle funcion, const s_informe &informe)
             termina();
     const s_guarda guarda(f);
     nativo_cuenta(f, n);
-    calcula_bloques(f->programa, values, f->variables, fx, n);
+    if (!nativo_en_bloques(f, values, f->variables, fx, n))
+        calcula_bloques(f->programa, values, f->variables, fx, n);
 }
 
 [[gnu::visibility("default")]] int function_uses(function_handle funcion, size_t entry)

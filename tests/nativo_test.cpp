@@ -4,6 +4,7 @@
 // racing to switch one handle.
 #include "ejecuta/nativo.h"
 #include "forma/formula.h"
+#include "formulas_nativas.h"
 #include "funcion.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <limits>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,74 +41,6 @@ bool iguales(double a, double b)
            (std::isnan(a) && std::isnan(b));
 }
 
-// Uniform values, values near 1 and 2 whose squares fall near rounding
-// midpoints, magnitudes across the whole range, random bit patterns, and
-// the special values.
-std::vector<double> muestras()
-{
-    std::mt19937_64 azar(20261215);
-    std::vector<double> xs;
-    std::uniform_real_distribution<double> uniforme(-6.0, 6.0);
-    std::uniform_int_distribution<int> k(0, 1 << 26), exponente(-1000, 1000);
-    for (int i = 0; i < 1500; i++) {
-        xs.push_back(uniforme(azar));
-        xs.push_back(0.5 + i / 1000.0);
-        xs.push_back(1.0 + k(azar) * 0x1p-27);
-        xs.push_back(std::ldexp(1.0 + uniforme(azar) / 8, exponente(azar)));
-        xs.push_back(std::bit_cast<double>(azar()));
-    }
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    xs.insert(xs.end(), {0.0, -0.0, 1.0, -1.0, 2.0, 1e308, -1e-308, 5e-324, -5e-324, 0x1p-480,
-                         0x1p500, -0x1p512, inf, -inf, std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::max()});
-    return xs;
-}
-
-// The formulas of the value, identity and bulk tests, and shapes that reach
-// every path of the generator: operands of every kind on either side, calls
-// while other values wait, more waiting values than registers, and more
-// squares than the code keeps out of line.
-std::vector<std::string> formulas()
-{
-    std::vector<std::string> f = {
-        // calculate_test.cpp
-        "x^2+1", "-x^2", "+x", "2^3^2", "8/4/2", "1-2-x", "1-2*x", "(2+3)*4", "2*(x+1)^2", "2*(-3)",
-        "abs(x-2)", "sqrt(x)*2", "x*(x", "x)", "((x))", "10^(-x)", "2* -3", "x^0.5", "log10(x)",
-        "5", "-2.5", "1/x", "-1/x", "sqrt(x)", "log(x)", "exp(x)", "senh(x)", "cosh(x)", "tanh(x)",
-        "sen(x)", "cos(x)", "tan(x)", "x*x", "x+100", "x+1",
-        // identity_test.cpp
-        "(x+1)*(x-1)/(x*x+1)", "-x^3+x", "+x/3-2", "2^3^x", "x^x^0.5", "1/(x-x)", "sinh(x)",
-        "sin(x)", "exp(-x*x/2)", "(x*3)^2-x^(1+1)", "(x^2)^2/abs(x)^2", "sin(2)*x+log(3)^2-2^2^x",
-        "sqrt(x*x+1)/(1+abs(sin(x)))-exp(-x/4)*cos(2*x)+log(x+2)^2-tanh(x-1)*3+x^3/10-2",
-        // many_test.cpp
-        "x", "-x", "sqrt(abs(x-2))+log(x+1)", "x^x^0.5-2^x+x^(1+1)+(x^2)^2",
-        "log10(x)*sinh(x)-cosh(x)/tanh(x)+tan(x)-exp(x)", "2^3^2-x/x*(x-x)",
-        // Every operation with x, a number or a node on each side.
-        "x/2", "x/0.25", "x/(0-8)", "x/1", "(x+1)/(2^(0-1020))", "x/(2^(0-1022))", "x/(2^1000)",
-        "x/(2^1023)", "(x*x)/(2^(0-1060))", "x-3", "3-x", "x-x", "x/3", "3/x", "x/x", "(x+1)-(x*2)",
-        "(x+1)/(x*2)", "x^3", "3^x", "x^x", "(x+1)^(x-1)", "(x+1)^3", "3^(x+1)", "x^(x+1)",
-        "(x+1)^x", "-(x+1)", "abs(x)", "sqrt(x+1)", "log(x*x)", "(x-1)^2",
-        "(sin(x)+x^2)*(x^2-cos(x))", "x*sin(x)+x^2*cos(x)-x^2/(1+x^2)",
-        "exp(x)^2-(exp(x)^2+sin(x)^2)*(x^2+log(x)^2)",
-        "(x+1)*((x+2)*((x+3)*((x+4)*((x+5)*((x+6)*((x+7)*((x+8)*((x+9)*((x+10)*((x+11)*((x+12)*"
-        "((x+13)*((x+14)*(x^2+sin(x))))))))))))))",
-        "sin(x)*(cos(x)*(tan(x)*(exp(x)*(log(x)*(sqrt(x)*(sinh(x)*(cosh(x)*(tanh(x)*(abs(x)*"
-        "(log10(x)*(sin(x)*(cos(x)*(x^2-x^3)))))))))))))"};
-    std::string muchos = "x^2";
-    for (int i = 1; i < 40; i++)
-        muchos += (i % 2 ? "-(x+" : "+(x-") + std::to_string(i) + ")^2";
-    f.push_back(muchos);
-    std::string hondo = "x";
-    for (int i = 0; i < 100; i++)
-        hondo = "sin(x)*(" + hondo + ")";
-    f.push_back(hondo);
-    std::string mas_hondo = "x^2";
-    for (int i = 0; i < 100; i++)
-        mas_hondo = "(x+1)*(" + mas_hondo + ")";
-    f.push_back(mas_hondo);
-    return f;
-}
-
 class Native : public testing::TestWithParam<std::string> {
   protected:
     void SetUp() override
@@ -124,7 +55,7 @@ TEST_P(Native, GivesTheInterpretersBits)
     const char *texto = GetParam().c_str();
     function_handle nativa = function_create(texto), interpretada_ = interpretada(texto);
     ASSERT_TRUE(nativo_ahora(nativa)) << texto;
-    const std::vector<double> xs = muestras();
+    const std::vector<double> xs = muestras_nativas();
     std::vector<double> muchos(xs.size());
     function_calculate_many(xs.data(), muchos.data(), xs.size(), nativa);
     int diferentes = 0;
@@ -140,91 +71,11 @@ TEST_P(Native, GivesTheInterpretersBits)
     function_destroy(interpretada_);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormula, Native, testing::ValuesIn(formulas()));
+INSTANTIATE_TEST_SUITE_P(EveryFormula, Native, testing::ValuesIn(formulas_nativas()));
 
-// The wider language: several variables, constants, the caller's functions,
-// every built-in, comparisons, logic and if(). The callbacks count their
+// The wider language (formulas_con_nombres): the callbacks count their
 // calls, which must be the interpreter's too: a branch not taken calls
 // nothing.
-long llamadas = 0;
-
-double cuenta(const double *a, void *datos)
-{
-    llamadas += *static_cast<int *>(datos);
-    return a[0] - 2.0 * a[1];
-}
-
-double tres(const double *a, void *) { return a[0] * a[1] + a[2]; }
-double ocho(const double *a, void *)
-{
-    double s = 0.0;
-    for (int i = 0; i < 8; i++)
-        s = s * 0.5 + a[i];
-    return s;
-}
-double nada(const double *, void *) { return 0.25; }
-
-int uno = 1;
-
-const function_name tabla[] = {
-    {"x", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr},
-    {"k", FUNCTION_CONSTANT, 2.5, 0, nullptr, nullptr},
-    {"y", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr},
-    {"z", FUNCTION_VARIABLE, 0.0, 0, nullptr, nullptr},
-    {"f", FUNCTION_CALLBACK, 0.0, 2, cuenta, &uno},
-    {"t", FUNCTION_CALLBACK, 0.0, 3, tres, nullptr},
-    {"o", FUNCTION_CALLBACK, 0.0, 8, ocho, nullptr},
-    {"n", FUNCTION_CALLBACK, 0.0, 0, nada, nullptr},
-};
-
-const char *const con_nombres[] = {
-    "x+y*z-k",
-    "x^y",
-    "y^2+z^2",
-    "(x-y)^(z+1)",
-    "-x*!y",
-    "!(x<y)+!!z",
-    "x<y",
-    "x<=y",
-    "x>y",
-    "x>=y",
-    "x==y",
-    "x!=y",
-    "(x+1)<(y*2)",
-    "x<1",
-    "2>=y",
-    "x&&y",
-    "x||y",
-    "x&&(y+1)",
-    "(x+1)||(y-1)",
-    "x&&f(y,z)",
-    "x||f(y,z)",
-    "(x>0)&&(y>0)||(z>0)",
-    "if(x<y, f(x,y), t(x,y,z))",
-    "if(x, y, z)",
-    "if(x>y, x*2, y^2)+if(z, 1, f(z,z))",
-    "if(if(x<0, y, z), sin(x), cos(y))",
-    "f(x,y)*f(y,x)-t(x,y,z)",
-    "o(x,y,z,x+1,y+1,z+1,x*y,y*z)",
-    "n()+n()*x",
-    "f(n(), x)",
-    "asin(x)+acos(y)+atan(z)",
-    "asinh(x)+acosh(y)+atanh(z)",
-    "cbrt(x)*log2(y)-exp2(z)",
-    "log1p(x)+expm1(y)",
-    "erf(x)-erfc(y)",
-    "tgamma(x)+lgamma(y)",
-    "floor(x)+ceil(y)+round(z)+trunc(x*y)",
-    "atan2(y,x)+hypot(x,z)",
-    "fmod(x,y)-pow(y,z)",
-    "min(x,y)*max(y,z)",
-    "min(x,-x)+max(-0,0*y)",
-    "pi*x+e",
-    "sqrt(abs(x))*-y",
-    "x*(y*(z*(x*(y*(z*(x*(y*(z*(x*(y*(z*(x+f(y,z)))))))))))))",
-    "if(x<y, if(y<z, t(x,y,z), f(x,z)), if(x<z, o(x,x,x,x,y,y,y,y), n()))",
-    "x&&y&&z||x&&!y||f(x,y)&&(z>x)"};
-
 class NativeNames : public testing::TestWithParam<const char *> {
   protected:
     void SetUp() override
@@ -237,22 +88,23 @@ class NativeNames : public testing::TestWithParam<const char *> {
 TEST_P(NativeNames, GiveTheInterpretersBitsAndCalls)
 {
     const char *texto = GetParam();
-    function_handle nativa = function_create_names(texto, tabla, std::size(tabla));
-    function_handle interpretada_ = function_create_names(texto, tabla, std::size(tabla));
+    function_handle nativa = function_create_names(texto, tabla_nativa, std::size(tabla_nativa));
+    function_handle interpretada_ =
+        function_create_names(texto, tabla_nativa, std::size(tabla_nativa));
     formula(interpretada_)->por_evaluar = -1;
     ASSERT_TRUE(nativo_ahora(nativa)) << texto;
-    const std::vector<double> xs = muestras();
+    const std::vector<double> xs = muestras_nativas();
     int diferentes = 0;
     long llamadas_nativa = 0, llamadas_interpretada = 0;
     for (size_t i = 0; i + 2 < xs.size(); i++) {
         // Small values too, so that comparisons and if() go either way.
         const double v[] = {xs[i], i % 3 ? xs[i + 1] : std::floor(xs[i] * 2), xs[i + 2]};
-        llamadas = 0;
+        llamadas_nativas = 0;
         const double a = function_calculate_values(v, nativa);
-        llamadas_nativa += llamadas;
-        llamadas = 0;
+        llamadas_nativa += llamadas_nativas;
+        llamadas_nativas = 0;
         const double b = function_calculate_values(v, interpretada_);
-        llamadas_interpretada += llamadas;
+        llamadas_interpretada += llamadas_nativas;
         if (!iguales(a, b) && diferentes++ < 3)
             ADD_FAILURE() << texto << " at " << std::hexfloat << v[0] << ", " << v[1] << ", "
                           << v[2] << ": " << a << " instead of " << b;
@@ -263,7 +115,7 @@ TEST_P(NativeNames, GiveTheInterpretersBitsAndCalls)
     function_destroy(interpretada_);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOperation, NativeNames, testing::ValuesIn(con_nombres));
+INSTANTIATE_TEST_SUITE_P(EveryOperation, NativeNames, testing::ValuesIn(formulas_con_nombres()));
 
 // A formula the check rejects has a node the generator does not take: it
 // stays interpreted and still ends the process when evaluated.
@@ -310,15 +162,20 @@ TEST(NativeMemory, NoPageIsWritableAndExecutable)
     if (!nativo_activo())
         GTEST_SKIP() << "no generated code in this build or this run";
     std::vector<function_handle> hs;
-    for (const std::string &texto : formulas()) {
+    for (const std::string &texto : formulas_nativas()) {
         hs.push_back(function_create(texto.c_str()));
         ASSERT_TRUE(nativo_ahora(hs.back())) << texto;
+        double x = 0.5, fx = 0.0; // and its code for blocks
+        function_calculate_many(&x, &fx, 1, hs.back());
+        ASSERT_NE(formula(hs.back())->vector, nullptr) << texto;
+        ASSERT_NE(formula(hs.back())->vector, &nativo_sin_vector) << texto;
     }
-    for (function_handle h : hs) {
-        const s_mapas m = lee_mapas(reinterpret_cast<std::uintptr_t>(formula(h)->nativo));
-        EXPECT_EQ(m.permisos_del_codigo.substr(0, 3), "r-x");
-        EXPECT_FALSE(m.alguno_escribible_y_ejecutable);
-    }
+    for (function_handle h : hs)
+        for (void *codigo : {formula(h)->nativo, formula(h)->vector}) {
+            const s_mapas m = lee_mapas(reinterpret_cast<std::uintptr_t>(codigo));
+            EXPECT_EQ(m.permisos_del_codigo.substr(0, 3), "r-x");
+            EXPECT_FALSE(m.alguno_escribible_y_ejecutable);
+        }
     for (function_handle h : hs)
         function_destroy(h);
 }
@@ -342,6 +199,7 @@ TEST(NativeSwitch, FollowsTheEnvironment)
     for (int i = 0; i < 10; i++)
         function_calculate_many(xs.data(), xs.data(), xs.size(), h);
     EXPECT_EQ(formula(h)->nativo != nullptr, !apagado);
+    EXPECT_EQ(formula(h)->vector != nullptr, !apagado); // bulk calls in code for blocks
     EXPECT_EQ(function_calculate(0.5, h), 4.5);
     function_destroy(h);
 }
@@ -353,7 +211,7 @@ TEST(NativeSwitch, AThresholdOfOneSwitchesEveryFormulaAtOnce)
     if (!nativo_activo())
         GTEST_SKIP() << "no generated code in this build or this run";
     const long antes = umbral_nativo.exchange(1);
-    for (const std::string &texto : formulas()) {
+    for (const std::string &texto : formulas_nativas()) {
         function_handle h = function_create(texto.c_str());
         function_calculate(0.5, h);
         EXPECT_NE(formula(h)->nativo, nullptr) << texto;

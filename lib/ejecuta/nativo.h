@@ -2,10 +2,13 @@
 // evaluation form. A handle starts interpreted; once it has evaluated enough
 // values to repay the generation, the next evaluation generates x86-64 code
 // that computes the same bits, publishes it in the handle, and every later
-// evaluation calls it. Inside the library and its tests only.
+// evaluation calls it. Bulk calls past the switch run code of their own,
+// which computes vectors of values, made at the first of them and published
+// alike. Inside the library and its tests only.
 #ifndef NATIVO_H
 #define NATIVO_H
 
+#include "ejecuta/genera_nativo.h"
 #include "forma/formula.h"
 
 #include <atomic>
@@ -54,8 +57,28 @@ inline void nativo_cuenta(s_formula *f, std::size_t n)
         cuenta.store(quedan - static_cast<long>(n), std::memory_order_relaxed);
 }
 
-// Frees the handle's code, if it has any.
+// Frees the handle's code, if it has any, for one value and for blocks.
 void nativo_libera(s_formula *f);
+
+// The mark of a handle past its switch that has no code for blocks.
+extern char nativo_sin_vector;
+
+// Where the handle has switched, the formula for the n values of its
+// variables, as calcula_bloques takes them (v[i] there for the variables it
+// reads), through its code for blocks, generated and published first if it
+// has none yet; true once done. False, with nothing done, below the switch
+// or where there is no such code.
+bool nativo_en_bloques(s_formula *f, const double *const *v, int variables, double *fx,
+                       std::size_t n);
+
+// The code for blocks that handles make from now on: juego_sse2 makes tests
+// run SSE2 on any processor.
+extern std::atomic<int> juego_vector;
+
+// The formula for n >= 1 values through the code for blocks at codigo, in
+// room of the stack or lent by the thread, with variables arrays of values.
+void corre_vector(const void *codigo, const double *const *v, int variables, double *fx,
+                  std::size_t n);
 
 // Whether this build generates code and FUNCION_JIT (read once per process)
 // does not turn it off.

@@ -10,7 +10,8 @@
 // checked as cuadrado() checks it, with its named constants, and a square
 // that fails the check calls pow out of line. if() jumps as the
 // interpreter does, and a caller's function gets its arguments in an array
-// in the frame.
+// in the frame. The registers' state, the jumps and the pages are the part
+// it shares with the generator of blocks (generador_x86.h).
 //
 // Memory: one private mapping per formula, read-write while the code is
 // written and read-execute after, never both. The frame is at most a page,
@@ -18,47 +19,25 @@
 #include "ejecuta/genera_nativo.h"
 
 #include "ejecuta/cuadrados.h"
+#include "ejecuta/generador_x86.h"
 #include "forma/programa.h"
 #include "termina.h"
-
-#include <xbyak/xbyak.h>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 
 namespace funcion_interno {
 
 namespace {
 
-constexpr int xmms = 11;                   // registers' values in xmm1..xmm11
-constexpr int registros_maximos = 480;     // the frame stays under a page
+// registros_maximos keeps the frame under a page.
 constexpr int bytes_por_instruccion = 512; // room reserved per instruction, a bound on its code
-constexpr int pendientes_maximos = 256;    // jumps waiting for their target: nesting of if()
 constexpr int saltos_por_cuadrado = 4;
 constexpr int frios_al_final = 32; // out-of-line calls of pow kept for the end
-
-// The state of a program register in the code being generated.
-struct s_registro {
-    bool en_xmm;   // its xmm holds its value
-    bool guardado; // its slot holds its value
-    bool vivo;     // an instruction still to come reads it
-};
-
-// A jump whose target is the instruction destino, not yet reached; at it,
-// only the register conserva may stay in its xmm.
-struct s_pendiente {
-    int destino;
-    size_t desde;
-    int conserva;
-};
 
 // A square whose check failed: the jumps to patch, the registers to keep in
 // their slots across the call of pow, and where to return.
@@ -69,8 +48,6 @@ struct s_cuadrado_frio {
     const double *dos;
     size_t vuelta;
 };
-
-template <class F> const void *direccion(F f) { return reinterpret_cast<const void *>(f); }
 
 // Whether the generator takes the program, and whether its code needs a
 // frame: false for an operation it does not know, such as that of a
@@ -93,27 +70,15 @@ bool mide(const s_programa *p, bool &marco)
 using namespace Xbyak;
 using namespace Xbyak::util;
 
-class s_generador : public CodeGenerator {
+class s_generador : public s_generador_x86 {
   public:
-    // Made once per process, with no buffer of its own: each formula's code
-    // goes where genera says. Its label manager takes two list nodes from the
-    // heap as it is made; nothing else here allocates.
-    s_generador() : CodeGenerator(0, &nada_) {}
-
     // The code for p into the largo bytes at codigo, its constants into
     // constantes. False when it would not fit.
     bool genera(uint8_t *codigo, size_t largo, double *constantes, const s_programa *p, bool marco)
     {
-        top_ = codigo;
-        maxSize_ = largo;
-        resetSize();
-        p_ = p;
-        constantes_ = constantes;
-        n_constantes_ = 0;
+        empieza_en(codigo, largo, constantes, p);
         con_fma_ = con_avx2();
         n_frios_ = 0;
-        n_pendientes_ = 0;
-        desbordado_ = false;
         pon_constantes();
         empieza(marco);
         for (int i = 0; i < p->cuantas; i++) {
@@ -134,10 +99,6 @@ class s_generador : public CodeGenerator {
     }
 
   private:
-    static inline uint8_t nada_ = 0;
-    const s_programa *p_ = nullptr;
-    double *constantes_ = nullptr;
-    int n_constantes_ = 0;
     uint32_t marco_ = 0;       // the frame's bytes
     uint32_t argumentos_ = 0;  // where the arguments of a caller's function go in it
     bool marco_propio_ = true; // whether the code makes a frame
@@ -146,19 +107,8 @@ class s_generador : public CodeGenerator {
     bool en_cola_ = false; // the last call ended the code with a jump
     const double *signo_ = nullptr, *abs_ = nullptr, *uno_ = nullptr, *k27_ = nullptr,
                  *dos_ = nullptr, *minimo_ = nullptr, *maximo_ = nullptr, *factor_ = nullptr;
-    std::array<s_registro, registros_maximos> estado_{};
-    std::array<int, xmms> ocupa_{}; // per xmm, the register it holds; -1: none
-    std::array<s_pendiente, pendientes_maximos> pendientes_{};
-    int n_pendientes_ = 0;
-    bool desbordado_ = false; // a jump found no room to wait
     std::array<s_cuadrado_frio, frios_al_final> frios_{};
     int n_frios_ = 0;
-
-    const double *constante(double v)
-    {
-        constantes_[n_constantes_] = v;
-        return &constantes_[n_constantes_++];
-    }
 
     void pon_constantes()
     {
@@ -189,8 +139,6 @@ class s_generador : public CodeGenerator {
         marco_propio_ = marco;
         variables_ = marco_propio_ ? rbx : rdi;
         en_cola_ = false;
-        ocupa_.fill(-1);
-        std::fill(estado_.begin(), estado_.begin() + p_->registros, s_registro{});
         if (marco_propio_) {
             push(rbx);
             mov(rbx, rdi);
@@ -207,7 +155,6 @@ class s_generador : public CodeGenerator {
         }
     }
 
-    static Xmm xmm_de(int k) { return Xmm(1 + k % xmms); }
     Address hueco(int k) const { return qword[rsp + 8 * k]; }
     Address en(const double *c) const { return ptr[rip + static_cast<const void *>(c)]; }
 
@@ -257,109 +204,7 @@ class s_generador : public CodeGenerator {
         (this->*op)(r, donde(o, a, x));
     }
 
-    // Register k into its slot, if its value is nowhere else.
-    void guarda(int k)
-    {
-        if (estado_[k].vivo && estado_[k].en_xmm && !estado_[k].guardado) {
-            movsd(hueco(k), xmm_de(k));
-            estado_[k].guardado = true;
-        }
-    }
-
-    // The registers that the instruction i reads for the last time are free.
-    void mueren(const s_instruccion &i)
-    {
-        if ((i.muere & 1) && i.k1 == hoja_registro)
-            estado_[i.a].vivo = false;
-        if ((i.muere & 2) && i.k2 == hoja_registro)
-            estado_[i.b].vivo = false;
-    }
-
-    // Register k takes a new value in its xmm, whose former register, if
-    // still to be read, goes to its slot first.
-    Xmm escribe(int k)
-    {
-        const Xmm x = xmm_de(k);
-        const int antes = ocupa_[x.getIdx() - 1];
-        if (antes >= 0 && antes != k) {
-            guarda(antes);
-            estado_[antes].en_xmm = false;
-        }
-        ocupa_[x.getIdx() - 1] = k;
-        estado_[k] = {true, false, true};
-        return x;
-    }
-
-    // Before a call, which keeps no xmm register: every register still to
-    // be read goes to its slot, and none is in its xmm after.
-    void antes_de_llamar()
-    {
-        for (int x = 0; x < xmms; x++)
-            if (ocupa_[x] >= 0)
-                guarda(ocupa_[x]);
-    }
-
-    void despues_de_llamar()
-    {
-        for (int x = 0; x < xmms; x++)
-            if (ocupa_[x] >= 0)
-                estado_[ocupa_[x]].en_xmm = false;
-        ocupa_.fill(-1);
-    }
-
-    void llama(const void *f)
-    {
-        mov(rax, reinterpret_cast<uint64_t>(f));
-        call(rax);
-    }
-
-    // The place of the next instruction, as the target of a jump patched
-    // in later.
-    const void *aqui() const { return getCurr(); }
-
-    // A jump emitted by instruccion, whose target is patched in later: the
-    // offset just past it.
-    template <class F> size_t salto(F &&instruccion)
-    {
-        instruccion();
-        return getSize();
-    }
-
-    // Points the jump that ends at offset desde to the offset hasta.
-    void apunta(size_t desde, size_t hasta)
-    {
-        rewrite(desde - 4, static_cast<uint32_t>(hasta - desde), 4);
-    }
-
-    // The jumps to instruction i land here, where only the register they
-    // keep is in its xmm.
-    void llega(int i)
-    {
-        int quedan = 0;
-        for (int k = 0; k < n_pendientes_; k++) {
-            const s_pendiente &s = pendientes_[k];
-            if (s.destino != i) {
-                pendientes_[quedan++] = s;
-                continue;
-            }
-            apunta(s.desde, getSize());
-            for (int x = 0; x < xmms; x++)
-                if (ocupa_[x] >= 0 && ocupa_[x] != s.conserva) {
-                    estado_[ocupa_[x]].en_xmm = false;
-                    ocupa_[x] = -1;
-                }
-        }
-        n_pendientes_ = quedan;
-    }
-
-    void espera(int destino, size_t desde, int conserva)
-    {
-        if (n_pendientes_ == pendientes_maximos) {
-            desbordado_ = true;
-            return;
-        }
-        pendientes_[n_pendientes_++] = {destino, desde, conserva};
-    }
+    void al_hueco(int k) override { movsd(hueco(k), xmm_de(k)); }
 
     void instruccion(int i);
     bool en_su_xmm(const s_operando &o) const;
@@ -575,7 +420,7 @@ void s_generador::funcion(int indice, const s_instruccion &i)
     const void *f = dos ? direccion(fila(i.op).funcion2) : direccion(fila(i.op).funcion);
     const s_operando &r = p_->resultado;
     const bool en_cola = indice == p_->cuantas - 1 && r.clase == hoja_registro &&
-                         r.indice == i.destino && n_pendientes_ == 0;
+                         r.indice == i.destino && pendientes() == 0;
     // The registers still to be read go to their slots before the
     // arguments take xmm0 and xmm1, which may hold one of them.
     mueren(i);
@@ -757,17 +602,6 @@ void s_generador::cuadrado_frio(const s_cuadrado_frio &frio)
     jmp(static_cast<const void *>(getCode() + frio.vuelta), T_NEAR);
 }
 
-size_t pagina() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
-
-size_t redondea(size_t n, size_t a) { return (n + a - 1) / a * a; }
-
-// The mapping: its length, then the constants, then the code, whose entry
-// point has before it its distance from the mapping's start.
-struct s_cabecera {
-    size_t largo;
-    size_t reservado;
-};
-
 } // namespace
 
 bool genera_disponible() { return true; }
@@ -780,15 +614,10 @@ void *genera_nativo(const s_programa *p)
     const size_t instrucciones = static_cast<size_t>(p->cuantas);
     // Masks and fixed ones, at most eight per instruction (the arguments of
     // a call), and the result.
-    const size_t constantes = 16 + 8 * instrucciones + 1;
-    const size_t inicio_codigo = redondea(sizeof(s_cabecera) + 8 * constantes + 8, 16);
-    const size_t largo_codigo = 256 + instrucciones * bytes_por_instruccion;
-    const size_t largo = redondea(inicio_codigo + largo_codigo, pagina());
-    void *m = mmap(nullptr, largo, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == MAP_FAILED)
+    s_paginas paginas;
+    if (!reserva_paginas(16 + 8 * instrucciones + 1, 256 + instrucciones * bytes_por_instruccion,
+                         paginas))
         return nullptr;
-    auto *base = static_cast<uint8_t *>(m);
-    uint8_t *codigo = base + inicio_codigo;
     size_t usado = 0;
     try {
         // One generator for every thread, one formula at a time: generating
@@ -796,33 +625,16 @@ void *genera_nativo(const s_programa *p)
         static std::mutex cerrojo;
         const std::lock_guard<std::mutex> con(cerrojo);
         static s_generador g;
-        if (!g.genera(codigo, largo_codigo, reinterpret_cast<double *>(base + 16), p, marco))
+        if (!g.genera(paginas.codigo, paginas.largo_codigo, paginas.constantes, p, marco))
             throw Xbyak::Error(Xbyak::ERR_CODE_IS_TOO_BIG);
-        usado = inicio_codigo + g.getSize();
+        usado = g.getSize();
     } catch (...) { // Xbyak::Error: no room after all; std::bad_alloc making it
-        munmap(m, largo);
+        devuelve_paginas(paginas);
         return nullptr;
     }
-    // Only the pages the code took stay mapped.
-    const size_t largo_final = redondea(usado, pagina());
-    if (largo_final < largo)
-        munmap(base + largo_final, largo - largo_final);
-    reinterpret_cast<s_cabecera *>(base)->largo = largo_final;
-    const uint64_t distancia = inicio_codigo;
-    std::memcpy(codigo - 8, &distancia, 8);
-    if (mprotect(m, largo_final, PROT_READ | PROT_EXEC) != 0) {
-        munmap(m, largo_final);
-        return nullptr;
-    }
-    return codigo;
+    return publica_paginas(paginas, usado, 0, 1);
 }
 
-void libera_nativo(void *codigo)
-{
-    uint64_t distancia;
-    std::memcpy(&distancia, static_cast<uint8_t *>(codigo) - 8, 8);
-    void *base = static_cast<uint8_t *>(codigo) - distancia;
-    munmap(base, static_cast<const s_cabecera *>(base)->largo);
-}
+void libera_nativo(void *codigo) { libera_paginas(codigo); }
 
 } // namespace funcion_interno

@@ -55,6 +55,8 @@ struct s_formula {
     // Native code (nativo.h), read and written through std::atomic_ref:
     void *nativo;     // its entry point, null while the formula is interpreted
     long por_evaluar; // values left to evaluate interpreted; negative: never switches
+    void *vector;     // the code for blocks, made at the first bulk call after the switch;
+                      // null before, nativo_sin_vector where there is none
 };
 
 // The tree's other nodes follow the header.

@@ -3,7 +3,7 @@
 // how each back end treats it. The rest of the library derives from these
 // rows: the function names of both languages, the wider language's
 // operators and their priorities, folding, and the dispatch of the
-// interpreter, the block interpreter and the machine code generator.
+// interpreter, the block interpreter and the machine code generators.
 //
 // An operation is the index of its row, and nothing depends on that index:
 // code that treats an operation of its own names it by its key (op_de), and
@@ -105,6 +105,15 @@ struct s_derivada {
     std::array<const char *, 3> textos{}; // derivada_suma: a term per operand; derivada_entera: one
 };
 
+// What the generator of blocks of values emits for it: nativo's instruction
+// on every value of a vector at once (addpd for addsd, ...), a call per
+// value for a call, or one of these.
+enum e_vector : unsigned char {
+    vector_como_nativo,
+    vector_minimo, // fmin: minpd where no operand is NaN and they agree, else fmin per value
+    vector_maximo, // fmax: maxpd likewise
+};
+
 struct s_operacion {
     std::string_view clave;                // how the library's code names it
     std::array<const char *, 6> nombres{}; // a function's spellings; the first is its name
@@ -125,6 +134,7 @@ struct s_operacion {
     e_bloque bloque = bloque_elementos;
     e_nativo nativo = nativo_ninguno;
     s_derivada derivada{};
+    e_vector vector = vector_como_nativo;
 };
 
 constexpr double verdad(bool b) { return b ? 1.0 : 0.0; }
@@ -169,6 +179,13 @@ constexpr s_operacion funcion_c2(const char *nombre, f_binaria f, s_derivada d)
             .funcion2 = f,
             .nativo = nativo_llama2,
             .derivada = d};
+}
+
+// A row whose vectors the generator of blocks treats in a way of its own.
+constexpr s_operacion con_vector(s_operacion o, e_vector vector)
+{
+    o.vector = vector;
+    return o;
 }
 
 // A function of function_create's language, in all its spellings.
@@ -317,8 +334,10 @@ inline constexpr s_operacion operaciones[] = {
     // The C library's fmin and fmax, whose choice between 0 and -0 the
     // compiler may not change. The derivative is that of the operand they
     // return: the other where one is NaN, the first where both are equal.
-    filas::funcion_c2("min", ::fmin, filas::entera("if(v<u||u!=u,dv,du)")),
-    filas::funcion_c2("max", ::fmax, filas::entera("if(u<v||u!=u,dv,du)")),
+    filas::con_vector(filas::funcion_c2("min", ::fmin, filas::entera("if(v<u||u!=u,dv,du)")),
+                      vector_minimo),
+    filas::con_vector(filas::funcion_c2("max", ::fmax, filas::entera("if(u<v||u!=u,dv,du)")),
+                      vector_maximo),
     filas::comparacion(
         "menor", "<", '<', 4, [](double p, double q) { return verdad(p < q); }, nativo_menor),
     filas::comparacion(
@@ -513,6 +532,15 @@ consteval bool comprueba_fila(const s_operacion &o)
         throw "the machine code calls a function of one argument that the row lacks";
     if (o.nativo == nativo_llama2 && (o.aridad != 2 || o.funcion2 == nullptr))
         throw "the machine code calls a function of two arguments that the row lacks";
+    // minpd and maxpd give fmin's and fmax's values on operands without NaN
+    // (the generator checks which zero the C library returns), and nothing
+    // else's.
+    if (o.vector == vector_minimo &&
+        (o.nativo != nativo_llama2 || o.funcion2 != static_cast<f_binaria>(::fmin)))
+        throw "only fmin is minpd in vectors";
+    if (o.vector == vector_maximo &&
+        (o.nativo != nativo_llama2 || o.funcion2 != static_cast<f_binaria>(::fmax)))
+        throw "only fmax is maxpd in vectors";
     if ((o.codigo != 0) != (o.simbolo[0] != '\0'))
         throw "an operator needs both its code and its symbol";
     if (o.prioridad != 0 && o.aridad != 2)
