@@ -149,6 +149,21 @@ void devuelve(s_analisis &a, s_arbol *arbol)
     a.pila.pop_back();
 }
 
+// A ")" or "," after an operand ends the expression inside a group, or
+// inside an argument list for ","; anywhere else it is reported and passed
+// over. Whether it ends the expression.
+bool cierra(s_analisis &a, s_marco &m, const s_token &t)
+{
+    const bool en_grupo = !a.grupos.empty();
+    const bool en_llamada = en_grupo && a.grupos.back();
+    if (t.operador == ')' ? en_grupo : en_llamada)
+        return true;
+    falla(a, t.operador == ')' ? "Unmatched Parenthesis" : "Misplaced Comma", t.inicio);
+    avanza(a);
+    m.coma = t.operador == ',';
+    return false;
+}
+
 // expresion := operando { binary-operator expresion }
 // with the operators of at least priority minima, grouped from the left.
 // Null where it has no operand at all.
@@ -194,13 +209,8 @@ void expresion(s_analisis &a, s_marco &m)
                 return llama(a, regla_expresion, p + 1, false);
             }
             if (t.operador == ')' || t.operador == ',') {
-                const bool en_grupo = !a.grupos.empty();
-                const bool en_llamada = en_grupo && a.grupos.back();
-                if (t.operador == ')' ? en_grupo : en_llamada)
+                if (cierra(a, m, t))
                     return devuelve(a, m.arbol);
-                falla(a, t.operador == ')' ? "Unmatched Parenthesis" : "Misplaced Comma", t.inicio);
-                avanza(a);
-                m.coma = t.operador == ',';
                 continue;
             }
         }
