@@ -7,8 +7,8 @@
 // caller's array, whose address stays in rbx. sqrt is sqrtsd, fabs and a
 // sign are masks, a comparison is cmpsd, and every other function, pow
 // included, is a call of the function the interpreter calls. A square is
-// checked as cuadrado() checks it, with its named constants, and a square
-// that fails the check calls pow out of line. if() jumps as the
+// checked as cuadrado() checks it, and a square that fails the check calls
+// pow out of line (nativo_cuadrado_x86.cpp). if() jumps as the
 // interpreter does, and a caller's function gets its arguments in an array
 // in the frame. The registers' state, the jumps and the pages are the part
 // it shares with the generator of blocks (generador_x86.h).
@@ -20,6 +20,7 @@
 
 #include "ejecuta/cuadrados.h"
 #include "ejecuta/generador_x86.h"
+#include "ejecuta/nativo_x86.h"
 #include "forma/programa.h"
 #include "termina.h"
 
@@ -36,18 +37,6 @@ namespace {
 
 // registros_maximos keeps the frame under a page.
 constexpr int bytes_por_instruccion = 512; // room reserved per instruction, a bound on its code
-constexpr int saltos_por_cuadrado = 4;
-constexpr int frios_al_final = 32; // out-of-line calls of pow kept for the end
-
-// A square whose check failed: the jumps to patch, the registers to keep in
-// their slots across the call of pow, and where to return.
-struct s_cuadrado_frio {
-    std::array<size_t, saltos_por_cuadrado> saltos;
-    int registro;                // the base's, which receives the result
-    std::array<int, xmms> quien; // per xmm, the register it keeps; -1: none
-    const double *dos;
-    size_t vuelta;
-};
 
 // Whether the generator takes the program, and whether its code needs a
 // frame: false for an operation it does not know, such as that of a
@@ -67,171 +56,117 @@ bool mide(const s_programa *p, bool &marco)
     return true;
 }
 
+// The predicates of cmpsd that C's comparisons use.
+constexpr uint8_t cmp_igual = 0, cmp_menor = 1, cmp_menor_igual = 2, cmp_distinto = 4;
+
+} // namespace
+
 using namespace Xbyak;
 using namespace Xbyak::util;
 
-class s_generador : public s_generador_x86 {
-  public:
-    // The code for p into the largo bytes at codigo, its constants into
-    // constantes. False when it would not fit.
-    bool genera(uint8_t *codigo, size_t largo, double *constantes, const s_programa *p, bool marco)
-    {
-        empieza_en(codigo, largo, constantes, p);
-        con_fma_ = con_avx2();
-        n_frios_ = 0;
-        pon_constantes();
-        empieza(marco);
-        for (int i = 0; i < p->cuantas; i++) {
-            llega(i);
-            instruccion(i);
-        }
-        llega(p->cuantas);
-        if (desbordado_) // too deep a nesting of if()
-            return false;
-        if (!en_cola_) {
-            lee_en(xmm0, p->resultado);
-            sal();
-            ret();
-        }
-        for (int i = 0; i < n_frios_; i++)
-            cuadrado_frio(frios_[i]);
-        return true;
+bool s_generador::genera(uint8_t *codigo, size_t largo, double *constantes, const s_programa *p,
+                         bool marco)
+{
+    empieza_en(codigo, largo, constantes, p);
+    con_fma_ = con_avx2();
+    n_frios_ = 0;
+    pon_constantes();
+    empieza(marco);
+    for (int i = 0; i < p->cuantas; i++) {
+        llega(i);
+        instruccion(i);
     }
-
-  private:
-    uint32_t marco_ = 0;       // the frame's bytes
-    uint32_t argumentos_ = 0;  // where the arguments of a caller's function go in it
-    bool marco_propio_ = true; // whether the code makes a frame
-    Reg64 variables_ = rbx;
-    bool con_fma_ = false;
-    bool en_cola_ = false; // the last call ended the code with a jump
-    const double *signo_ = nullptr, *abs_ = nullptr, *uno_ = nullptr, *k27_ = nullptr,
-                 *dos_ = nullptr, *minimo_ = nullptr, *maximo_ = nullptr, *factor_ = nullptr;
-    std::array<s_cuadrado_frio, frios_al_final> frios_{};
-    int n_frios_ = 0;
-
-    void pon_constantes()
-    {
-        // The masks come first, 16-byte aligned for andpd and xorpd.
-        signo_ = constante(-0.0);
-        constante(0.0);
-        abs_ = constante(std::bit_cast<double>(~(uint64_t{1} << 63)));
-        constante(0.0);
-        uno_ = constante(1.0);
-        constante(0.0);
-        k27_ = constante(0x1.0000002p27);
-        dos_ = constante(2.0);
-        minimo_ = constante(cuadrado_minimo);
-        maximo_ = constante(cuadrado_maximo);
-        factor_ = constante(cuadrado_factor);
+    llega(p->cuantas);
+    if (desbordado_) // too deep a nesting of if()
+        return false;
+    if (!en_cola_) {
+        lee_en(xmm0, p->resultado);
+        sal();
+        ret();
     }
+    for (int i = 0; i < n_frios_; i++)
+        cuadrado_frio(frios_[i]);
+    return true;
+}
 
-    // Code that calls nothing, jumps nowhere and keeps every register in
-    // an xmm needs no frame: the variables stay in rdi, and a square's call
-    // of pow makes a frame of its own. Otherwise rbx holds the variables'
-    // address; its push leaves the stack 16-byte aligned, which the frame
-    // keeps at every call.
-    void empieza(bool marco)
-    {
-        const bool llamadas = p_->llamadas > 0;
-        argumentos_ = static_cast<uint32_t>(8 * p_->registros);
-        marco_ = (argumentos_ + (llamadas ? 8 * aridad_maxima : 0) + 15) / 16 * 16;
-        marco_propio_ = marco;
-        variables_ = marco_propio_ ? rbx : rdi;
-        en_cola_ = false;
-        if (marco_propio_) {
-            push(rbx);
-            mov(rbx, rdi);
-            sub(rsp, marco_);
-        }
+void s_generador::pon_constantes()
+{
+    // The masks come first, 16-byte aligned for andpd and xorpd.
+    signo_ = constante(-0.0);
+    constante(0.0);
+    abs_ = constante(std::bit_cast<double>(~(uint64_t{1} << 63)));
+    constante(0.0);
+    uno_ = constante(1.0);
+    constante(0.0);
+    k27_ = constante(0x1.0000002p27);
+    dos_ = constante(2.0);
+    minimo_ = constante(cuadrado_minimo);
+    maximo_ = constante(cuadrado_maximo);
+    factor_ = constante(cuadrado_factor);
+}
+
+void s_generador::empieza(bool marco)
+{
+    const bool llamadas = p_->llamadas > 0;
+    argumentos_ = static_cast<uint32_t>(8 * p_->registros);
+    marco_ = (argumentos_ + (llamadas ? 8 * aridad_maxima : 0) + 15) / 16 * 16;
+    marco_propio_ = marco;
+    variables_ = marco_propio_ ? rbx : rdi;
+    en_cola_ = false;
+    if (marco_propio_) {
+        push(rbx);
+        mov(rbx, rdi);
+        sub(rsp, marco_);
     }
+}
 
-    // Undoes the frame, before the return.
-    void sal()
-    {
-        if (marco_propio_) {
-            add(rsp, marco_);
-            pop(rbx);
-        }
+void s_generador::sal()
+{
+    if (marco_propio_) {
+        add(rsp, marco_);
+        pop(rbx);
     }
+}
 
-    Address hueco(int k) const { return qword[rsp + 8 * k]; }
-    Address en(const double *c) const { return ptr[rip + static_cast<const void *>(c)]; }
-
-    // Variable i of the caller's array. Reading a variable is this one place.
-    Address variable(int i) const { return qword[variables_ + 8 * i]; }
-
-    // Where operand o is read: a constant, the caller's array, an xmm or a slot.
-    Operand &donde(const s_operando &o, Address &a, Xmm &x)
-    {
-        switch (o.clase) {
-        case hoja_valor:
-            a = en(constante(o.valor));
-            return a;
-        case hoja_variable:
-            a = variable(o.indice);
-            return a;
-        case hoja_registro:
-            break;
-        }
-        if (estado_[o.indice].en_xmm) {
-            x = xmm_de(o.indice);
-            return x;
-        }
-        a = hueco(o.indice);
+Operand &s_generador::donde(const s_operando &o, Address &a, Xmm &x)
+{
+    switch (o.clase) {
+    case hoja_valor:
+        a = en(constante(o.valor));
         return a;
+    case hoja_variable:
+        a = variable(o.indice);
+        return a;
+    case hoja_registro:
+        break;
     }
-
-    void lee_en(const Xmm &r, const s_operando &o)
-    {
-        Address a = ptr[rax];
-        Xmm x = xmm0;
-        const Operand &d = donde(o, a, x);
-        if (d.isXMM()) {
-            if (d.getIdx() != r.getIdx())
-                movapd(r, x);
-        } else {
-            movsd(r, a);
-        }
+    if (estado_[o.indice].en_xmm) {
+        x = xmm_de(o.indice);
+        return x;
     }
+    a = hueco(o.indice);
+    return a;
+}
 
-    // r = r op o, for an instruction op of SSE2 that takes a register or memory.
-    using f_instruccion = void (CodeGenerator::*)(const Xmm &, const Operand &);
-    void opera(f_instruccion op, const Xmm &r, const s_operando &o)
-    {
-        Address a = ptr[rax];
-        Xmm x = xmm0;
-        (this->*op)(r, donde(o, a, x));
+void s_generador::lee_en(const Xmm &r, const s_operando &o)
+{
+    Address a = ptr[rax];
+    Xmm x = xmm0;
+    const Operand &d = donde(o, a, x);
+    if (d.isXMM()) {
+        if (d.getIdx() != r.getIdx())
+            movapd(r, x);
+    } else {
+        movsd(r, a);
     }
+}
 
-    void al_hueco(int k) override { movsd(hueco(k), xmm_de(k)); }
-
-    void instruccion(int i);
-    bool en_su_xmm(const s_operando &o) const;
-    Xmm destino_con(int d, const s_operando &p);
-    void binaria(const s_instruccion &i, f_instruccion op, bool conmuta);
-    void cociente(const s_instruccion &i);
-    void compara(const s_instruccion &i, uint8_t predicado, bool invertida);
-    void logica(const s_instruccion &i, bool y);
-    void unaria(const s_instruccion &i);
-    void funcion(int indice, const s_instruccion &i);
-    void si(int indice, const s_instruccion &i);
-    void rama(int indice, const s_instruccion &i);
-    void fin_si(const s_instruccion &i);
-    void llamada(const s_instruccion &i);
-    void error_de_cuadrado(const Xmm &b, const Xmm &p, const Xmm &error);
-    void cuadrado(const s_instruccion &i);
-    void cuadrado_frio(const s_cuadrado_frio &frio);
-
-    // The value in xmm14 becomes register d's.
-    void desde_xmm14(int d) { movapd(escribe(d), xmm14); }
-
-    s_operando primero(const s_instruccion &i) const { return {i.k1, i.a, i.valor}; }
-    s_operando segundo(const s_instruccion &i) const { return {i.k2, i.b, i.valor}; }
-};
-
-// The predicates of cmpsd that C's comparisons use.
-constexpr uint8_t cmp_igual = 0, cmp_menor = 1, cmp_menor_igual = 2, cmp_distinto = 4;
+void s_generador::opera(f_instruccion op, const Xmm &r, const s_operando &o)
+{
+    Address a = ptr[rax];
+    Xmm x = xmm0;
+    (this->*op)(r, donde(o, a, x));
+}
 
 void s_generador::instruccion(int indice)
 {
@@ -498,111 +433,6 @@ void s_generador::llamada(const s_instruccion &i)
     despues_de_llamar();
     movapd(escribe(i.destino), xmm0);
 }
-
-// The exact b*b - p into error: one fused multiply-add where the processor
-// has it, as the interpreter's block of squares does, else Dekker's product
-// as error_de_cuadrado() computes it. Both are exact in the range the check
-// accepts, so both give the same error there.
-void s_generador::error_de_cuadrado(const Xmm &b, const Xmm &p, const Xmm &error)
-{
-    if (con_fma_) {
-        movapd(error, p);
-        vfmsub231sd(error, b, b);
-        return;
-    }
-    const Xmm c = xmm13, t = xmm14;
-    movsd(c, en(k27_));
-    mulsd(c, b); // c = 0x1.0000002p27 * b
-    movapd(t, c);
-    subsd(t, b);
-    subsd(c, t); // alto = c - (c - b)
-    movapd(t, b);
-    subsd(t, c); // bajo = b - alto
-    movapd(error, c);
-    mulsd(error, c);
-    subsd(error, p); // alto*alto - p
-    mulsd(c, en(dos_));
-    mulsd(c, t);
-    addsd(error, c); // + 2*alto*bajo
-    mulsd(t, t);
-    addsd(error, t); // + bajo*bajo
-}
-
-// pow(b, dos) as cuadrado() computes it: b*b where cuadrado_seguro()
-// passes it, else a call of pow out of line.
-void s_generador::cuadrado(const s_instruccion &i)
-{
-    mueren(i);
-    const Xmm r = destino_con(i.destino, segundo(i)), p = xmm12, error = xmm0;
-    movapd(p, r);
-    mulsd(p, r); // p = b*b
-    error_de_cuadrado(r, p, error);
-    s_cuadrado_frio frio{};
-    int n_saltos = 0;
-    // p >= cuadrado_minimo, false for NaN; p < cuadrado_maximo.
-    ucomisd(p, en(minimo_));
-    frio.saltos[n_saltos++] = salto([&] { jb(aqui()); });
-    ucomisd(p, en(maximo_));
-    frio.saltos[n_saltos++] = salto([&] { jae(aqui()); });
-    // p + cuadrado_factor * e == p
-    mulsd(error, en(factor_));
-    addsd(error, p);
-    ucomisd(error, p);
-    frio.saltos[n_saltos++] = salto([&] { jne(aqui()); });
-    frio.saltos[n_saltos++] = salto([&] { jp(aqui()); });
-    movapd(r, p);
-    frio.registro = i.destino;
-    frio.quien.fill(-1);
-    for (int x = 0; x < xmms; x++)
-        if (ocupa_[x] >= 0 && ocupa_[x] != i.destino && estado_[ocupa_[x]].vivo)
-            frio.quien[x] = ocupa_[x];
-    frio.dos = constante(i.valor);
-    frio.vuelta = getSize();
-    if (n_frios_ < frios_al_final) {
-        frios_[n_frios_++] = frio;
-        return;
-    }
-    // Past those, the call stands here, jumped over.
-    const size_t sobre = salto([&] { jmp(aqui(), T_NEAR); });
-    cuadrado_frio(frio);
-    apunta(sobre, getSize());
-}
-
-// The out-of-line call of pow for a square: the registers that sit in xmms
-// are kept in their slots across it.
-void s_generador::cuadrado_frio(const s_cuadrado_frio &frio)
-{
-    for (size_t desde : frio.saltos)
-        apunta(desde, getSize());
-    // Without a frame, one of its own: rdi and the xmms, with the stack
-    // 16-byte aligned at the call.
-    const uint32_t propio = 8 * xmms + 8;
-    if (!marco_propio_) {
-        push(rdi);
-        sub(rsp, propio);
-    }
-    const auto donde_va = [&](int x) {
-        return marco_propio_ ? hueco(frio.quien[x]) : qword[rsp + 8 * x];
-    };
-    for (int x = 0; x < xmms; x++)
-        if (frio.quien[x] >= 0)
-            movsd(donde_va(x), Xmm(1 + x));
-    const Xmm r = xmm_de(frio.registro);
-    movapd(xmm0, r);
-    movsd(xmm1, en(frio.dos));
-    llama(direccion(fila(op_potencia).funcion2));
-    movapd(r, xmm0);
-    for (int x = 0; x < xmms; x++)
-        if (frio.quien[x] >= 0)
-            movsd(Xmm(1 + x), donde_va(x));
-    if (!marco_propio_) {
-        add(rsp, propio);
-        pop(rdi);
-    }
-    jmp(static_cast<const void *>(getCode() + frio.vuelta), T_NEAR);
-}
-
-} // namespace
 
 bool genera_disponible() { return true; }
 
