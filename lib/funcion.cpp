@@ -48,7 +48,7 @@ struct s_en_curso {
     const s_formula *f;
     s_en_curso *anterior;
 };
-thread_local constinit s_en_curso *en_curso = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local constinit s_en_curso *en_curso = nullptr;
 
 class s_guarda {
   public:

@@ -23,7 +23,7 @@ struct s_bloque_prestado {
 static_assert(sizeof(s_bloque_prestado) % alignof(double) == 0);
 
 // The block lent from last; those after it are empty.
-thread_local constinit s_bloque_prestado *actual = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local constinit s_bloque_prestado *actual = nullptr;
 
 // Frees the thread's blocks when the thread ends.
 struct s_dueno_de_bloques {
