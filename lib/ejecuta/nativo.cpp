@@ -18,10 +18,10 @@
 
 namespace funcion_interno {
 
-// The values a formula of one or two nodes evaluates before it switches;
-// longer ones switch sooner (umbral_de). Chosen from the measured cost of
-// generating (README, Performance): so that a handle evaluated just past its
-// threshold has not paid a tenth more than the interpreter would have.
+// The values a formula of one or two instructions evaluates before it
+// switches; longer ones switch sooner (umbral_de). Chosen from the measured
+// cost of generating (docs/performance.md): so that a handle evaluated just
+// past its threshold has paid little more than the interpreter would have.
 std::atomic<long> umbral_nativo{1L << 14};
 
 namespace {
@@ -42,12 +42,12 @@ bool nativo_activo()
 
 namespace {
 
-// Generating costs about 8 us and 0.1 us per node; interpreting, about 7 ns
-// per node and value. So the threshold that keeps the generation under a
-// tenth of what was spent interpreting falls with the number of nodes n:
-// between 2 umbral/n and 4 umbral/n for a short formula (a shift by the
-// bits of n, as a division would cost compiling a few percent), and never
-// under umbral/64.
+// Generating costs a fixed part of several microseconds and a part per
+// instruction; interpreting costs per instruction and value. So the
+// threshold that keeps the generation a small part of what was spent
+// interpreting falls with the number of instructions n: between 2 umbral/n
+// and 4 umbral/n for a short formula (a shift by the bits of n, as a
+// division would cost compiling a few percent), and never under umbral/64.
 long umbral_de(const s_formula *f, long umbral)
 {
     const auto n = static_cast<unsigned long>(f->programa->cuantas);
