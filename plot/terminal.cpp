@@ -157,6 +157,74 @@ std::string leyenda(const Textos &t, const Estilo &e, const Glifos &g, int marge
     return s;
 }
 
+// Where the frame and its labels go on each line.
+struct Disposicion {
+    int total;   // characters in a line: the frame's right border ends it
+    int derecha; // the frame's right border
+    int eje_x;   // the cell column of x = 0, or -1
+    int eje_y;   // the cell row of y = 0, or -1
+};
+
+Disposicion dispone(const Ventana &v, const Marco &m, const Forma &f)
+{
+    const bool cero_x = !v.eje_x.log && v.desde <= 0 && 0 <= v.hasta;
+    const bool cero_y = !v.eje_y.log && v.y.menor <= 0 && 0 <= v.y.mayor;
+    return {m.margen + m.celdas + 2, m.margen + m.celdas + 1,
+            cero_x ? celda_de(0, v.desde, v.hasta, m.celdas, f.ancho, false) : -1,
+            cero_y ? celda_de(0, v.y.menor, v.y.mayor, m.filas, f.alto, true) : -1};
+}
+
+// A border, with an arrow over each cell where a curve leaves the range
+// and, at the bottom, a tick over each round x label.
+std::string borde(const Lienzo &l, const Marco &m, const Disposicion &d, const Glifos &g,
+                  const LineaX &abajo, bool color, bool arriba)
+{
+    Renglon b(d.total);
+    b.pon(m.margen, g.esquinas[arriba ? 0 : 2]);
+    b.pon(d.derecha, g.esquinas[arriba ? 1 : 3]);
+    for (int c = 0; c < m.celdas; c++)
+        b.pon(m.margen + 1 + c, g.horizontal);
+    if (!arriba)
+        for (int c : abajo.marcas)
+            b.pon(m.margen + 1 + c, g.marca_x);
+    for (int c = 0; c < m.celdas; c++) {
+        const int sale = arriba ? l.sale_arriba(c) : l.sale_abajo(c);
+        if (sale != sin_color)
+            b.pon(m.margen + 1 + c, arriba ? g.sale_arriba : g.sale_abajo, sale);
+    }
+    return b.texto(color);
+}
+
+// Row r of the plotting area: its y label and tick, the frame's sides, and
+// in each cell a curve's mark, its dots or an axis.
+std::string fila_del_area(const Lienzo &l, const Marco &m, const Disposicion &d, const Glifos &g,
+                          const std::vector<EtiquetaY> &rotulos, const Estilo &e, int r)
+{
+    Renglon linea(d.total);
+    linea.pon(m.margen, g.vertical);
+    for (const EtiquetaY &rotulo : rotulos)
+        if (rotulo.fila == r) {
+            linea.escribe(m.margen - 1 - largo(rotulo.texto), rotulo.texto);
+            linea.pon(m.margen, g.marca_y);
+        }
+    linea.pon(d.derecha, g.vertical);
+    for (int c = 0; c < m.celdas; c++) {
+        const unsigned mascara = l.mascara(r, c);
+        const int columna = m.margen + 1 + c;
+        if (l.marca(r, c) != 0)
+            linea.pon(columna, marcas_de_curva[l.marca(r, c)], l.color(r, c));
+        else if (mascara != 0)
+            linea.pon(columna, e.ascii ? ascii_de(mascara) : braille(mascara), l.color(r, c));
+        else if (c == d.eje_x && r == d.eje_y)
+            linea.pon(columna, g.cruce);
+        else if (c == d.eje_x)
+            linea.pon(columna, g.eje_x);
+        else if (r == d.eje_y)
+            linea.pon(columna, g.eje_y);
+    }
+    return linea.texto(e.color);
+}
+
 } // namespace
 
 std::string dibuja_terminal(const std::vector<std::vector<Tramo>> &curvas, const Ventana &v,
@@ -167,8 +235,7 @@ std::string dibuja_terminal(const std::vector<std::vector<Tramo>> &curvas, const
     const int n = static_cast<int>(curvas.size());
     const std::vector<EtiquetaY> rotulos = etiquetas_y(v.y, v.eje_y, m.filas, e.ascii);
     const LineaX abajo = etiquetas_x(v, m, e.ascii);
-    const int total = m.margen + m.celdas + 2; // the frame's right border ends the line
-    const int derecha = m.margen + m.celdas + 1;
+    const Disposicion d = dispone(v, m, f);
 
     Lienzo l(m.celdas, m.filas, f, v.y);
     for (int k = 0; k < n; k++)
@@ -176,72 +243,27 @@ std::string dibuja_terminal(const std::vector<std::vector<Tramo>> &curvas, const
             l.pinta(p, colores_ansi[k]);
     for (int k = 1; k < n; k++)
         l.marca(curvas[static_cast<std::size_t>(k)], k, colores_ansi[k]);
-    const bool cero_x = !v.eje_x.log && v.desde <= 0 && 0 <= v.hasta;
-    const bool cero_y = !v.eje_y.log && v.y.menor <= 0 && 0 <= v.y.mayor;
-    const int eje_x = cero_x ? celda_de(0, v.desde, v.hasta, m.celdas, f.ancho, false) : -1;
-    const int eje_y = cero_y ? celda_de(0, v.y.menor, v.y.mayor, m.filas, f.alto, true) : -1;
 
     std::string dibujo;
     dibujo.reserve(static_cast<std::size_t>(ancho * (m.filas + 8)) * 3); // braille: 3 bytes a cell
     if (m.titulo > 0)
-        dibujo += centrada(t.titulo, m.margen + 1, derecha, total, g);
+        dibujo += centrada(t.titulo, m.margen + 1, d.derecha, d.total, g);
     if (m.leyenda > 0)
-        dibujo += leyenda(t, e, g, m.margen, total);
+        dibujo += leyenda(t, e, g, m.margen, d.total);
     if (m.etiqueta_y > 0) {
-        Renglon r(total);
-        r.escribe(0, recorta(t.etiqueta_y, total, g.corte));
+        Renglon r(d.total);
+        r.escribe(0, recorta(t.etiqueta_y, d.total, g.corte));
         dibujo += r.texto(false);
     }
-    // A border, with an arrow over each cell where a curve leaves the range
-    // and, at the bottom, a tick over each round x label.
-    const auto borde = [&](bool arriba) {
-        Renglon b(total);
-        b.pon(m.margen, g.esquinas[arriba ? 0 : 2]);
-        b.pon(derecha, g.esquinas[arriba ? 1 : 3]);
-        for (int c = 0; c < m.celdas; c++)
-            b.pon(m.margen + 1 + c, g.horizontal);
-        if (!arriba)
-            for (int c : abajo.marcas)
-                b.pon(m.margen + 1 + c, g.marca_x);
-        for (int c = 0; c < m.celdas; c++) {
-            const int sale = arriba ? l.sale_arriba(c) : l.sale_abajo(c);
-            if (sale != sin_color)
-                b.pon(m.margen + 1 + c, arriba ? g.sale_arriba : g.sale_abajo, sale);
-        }
-        return b.texto(e.color);
-    };
-    dibujo += borde(true);
-    for (int r = 0; r < m.filas; r++) {
-        Renglon linea(total);
-        linea.pon(m.margen, g.vertical);
-        for (const EtiquetaY &rotulo : rotulos)
-            if (rotulo.fila == r) {
-                linea.escribe(m.margen - 1 - largo(rotulo.texto), rotulo.texto);
-                linea.pon(m.margen, g.marca_y);
-            }
-        linea.pon(derecha, g.vertical);
-        for (int c = 0; c < m.celdas; c++) {
-            const unsigned mascara = l.mascara(r, c);
-            const int columna = m.margen + 1 + c;
-            if (l.marca(r, c) != 0)
-                linea.pon(columna, marcas_de_curva[l.marca(r, c)], l.color(r, c));
-            else if (mascara != 0)
-                linea.pon(columna, e.ascii ? ascii_de(mascara) : braille(mascara), l.color(r, c));
-            else if (c == eje_x && r == eje_y)
-                linea.pon(columna, g.cruce);
-            else if (c == eje_x)
-                linea.pon(columna, g.eje_x);
-            else if (r == eje_y)
-                linea.pon(columna, g.eje_y);
-        }
-        dibujo += linea.texto(e.color);
-    }
-    dibujo += borde(false);
-    Renglon x(total);
+    dibujo += borde(l, m, d, g, abajo, e.color, true);
+    for (int r = 0; r < m.filas; r++)
+        dibujo += fila_del_area(l, m, d, g, rotulos, e, r);
+    dibujo += borde(l, m, d, g, abajo, e.color, false);
+    Renglon x(d.total);
     for (const EtiquetaX &rotulo : abajo.etiquetas)
         x.escribe(rotulo.columna, rotulo.texto);
     dibujo += x.texto(false);
     if (m.etiqueta_x > 0)
-        dibujo += centrada(t.etiqueta_x, m.margen + 1, derecha, total, g);
+        dibujo += centrada(t.etiqueta_x, m.margen + 1, d.derecha, d.total, g);
     return dibujo;
 }
