@@ -174,7 +174,7 @@ void comprueba(function_handle funcion, const s_informe &informe)
     const s_guarda guarda(f);
     nativo_cuenta(f, n);
     if (!nativo_en_bloques(f, &nx, 1, fx, n))
-        calcula_bloques(f->programa, &nx, 1, fx, n);
+        calcula_bloques(f->programa, &nx, fx, n);
     x = nx[n - 1];
 }
 
@@ -207,7 +207,7 @@ void comprueba(function_handle funcion, const s_informe &informe)
     const s_guarda guarda(f);
     nativo_cuenta(f, n);
     if (!nativo_en_bloques(f, values, f->variables, fx, n))
-        calcula_bloques(f->programa, values, f->variables, fx, n);
+        calcula_bloques(f->programa, values, fx, n);
 }
 
 [[gnu::visibility("default")]] int function_uses(function_handle funcion, size_t entry)

@@ -265,7 +265,7 @@ f_bloque rutina_bloque(e_operacion op, e_hoja k1, e_hoja k2)
 
 // Every block's result is written once the block's values are read, so
 // that fx may be one of the value arrays.
-void calcula_bloques(const s_programa *p, const double *const *v, int, double *fx, size_t n)
+void calcula_bloques(const s_programa *p, const double *const *v, double *fx, size_t n)
 {
     const size_t registros = std::max(1, p->registros);
     if (registros * largo_minimo <= largo_en_pila) {

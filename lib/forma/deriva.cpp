@@ -45,11 +45,6 @@ struct s_regla {
 
 using t_reglas = std::array<std::array<s_regla, 3>, cuantas_operaciones>;
 
-int posicion(const s_formula *f, const s_arbol *a)
-{
-    return a == &f->raiz ? 0 : static_cast<int>(a - otros_arboles(const_cast<s_formula *>(f))) + 1;
-}
-
 // The node a of function_create's language, whose operands are h1 and h2
 // already, in the wider language's kinds: a function is a call on a list,
 // x is entry 0.
@@ -97,7 +92,7 @@ int importa_ancho(s_obra &o, const s_arbol &a, int h1, int h2)
 int importa(s_obra &o, const s_formula *f)
 {
     std::vector<int> hecho(f->usados, nulo);
-    const auto indice = [&](const s_arbol *a) { return a ? hecho[posicion(f, a)] : nulo; };
+    const auto indice = [&](const s_arbol *a) { return a ? hecho[indice_de(f, a)] : nulo; };
     struct s_paso {
         const s_arbol *a;
         int paso; // 0: its first operand next, 1: its second, 2: itself
@@ -114,7 +109,7 @@ int importa(s_obra &o, const s_formula *f)
         const s_arbol &a = *p.a;
         pila.pop_back();
         const int h1 = indice(a.hoja1), h2 = indice(a.hoja2);
-        hecho[posicion(f, &a)] =
+        hecho[indice_de(f, &a)] =
             f->nombres == nullptr ? importa_clasico(o, a, h1, h2) : importa_ancho(o, a, h1, h2);
     }
     return hecho[0];

@@ -452,8 +452,7 @@ namespace filas {
 inline constexpr auto por_codigo = [] {
     std::array<std::array<unsigned char, 2>, 256> t{};
     for (auto &fila_de_codigo : t)
-        fila_de_codigo = {static_cast<unsigned char>(op_de("mal")),
-                          static_cast<unsigned char>(op_de("mal"))};
+        fila_de_codigo = {op_mal, op_mal};
     for (int i = 0; i < cuantas_operaciones; i++)
         if (operaciones[i].codigo != 0 &&
             (operaciones[i].aridad == 1 || operaciones[i].aridad == 2))

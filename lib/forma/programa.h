@@ -147,10 +147,8 @@ auto rutina_de(e_operacion op, e_hoja k1, e_hoja k2)
 double calcula_programa(const s_programa *p, const double *v);
 
 // The formula for n values of its variables: variable i's are v[i][0] to
-// v[i][n-1], for i < variables. fx may be one of the arrays; otherwise none
-// may overlap it.
-void calcula_bloques(const s_programa *p, const double *const *v, int variables, double *fx,
-                     size_t n);
+// v[i][n-1]. fx may be one of the arrays; otherwise none may overlap it.
+void calcula_bloques(const s_programa *p, const double *const *v, double *fx, size_t n);
 
 } // namespace funcion_interno
 

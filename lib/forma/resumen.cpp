@@ -1,6 +1,8 @@
 // The summary of the caller's table that a formula of names keeps.
 #include "forma/resumen.h"
 
+#include "forma/grafias.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -10,70 +12,11 @@ namespace funcion_interno {
 
 namespace {
 
-struct s_grafia {
-    std::string_view texto;
-    e_operacion operacion;
-    int indice; // among the row's nombres
-};
-
-constexpr int cuantas_grafias = [] {
-    int n = 0;
-    for (const s_operacion &o : operaciones)
-        for (const char *g : o.nombres)
-            n += g != nullptr;
-    return n;
-}();
-
-// Every spelling of a built-in function, in the order of their texts, so
-// that a name is looked up by halving.
-constexpr auto grafias = [] {
-    std::array<s_grafia, cuantas_grafias> t{};
-    int n = 0;
-    for (int op = 0; op < cuantas_operaciones; op++)
-        for (int j = 0; j < static_cast<int>(operaciones[op].nombres.size()); j++)
-            if (const char *g = operaciones[op].nombres[j])
-                t[n++] = {g, static_cast<e_operacion>(op), j};
-    std::sort(t.begin(), t.end(),
-              [](const s_grafia &a, const s_grafia &b) { return a.texto < b.texto; });
-    return t;
-}();
-
-constexpr size_t grafia_mas_larga = [] {
-    size_t n = 0;
-    for (const s_grafia &g : grafias)
-        n = std::max(n, g.texto.size());
-    return n;
-}();
-
-constexpr size_t grafia_mas_corta = [] {
-    size_t n = grafia_mas_larga;
-    for (const s_grafia &g : grafias)
-        n = std::min(n, g.texto.size());
-    return n;
-}();
-
-// The characters that start a spelling.
-constexpr auto iniciales = [] {
-    std::array<bool, 256> t{};
-    for (const s_grafia &g : grafias)
-        t[static_cast<unsigned char>(g.texto[0])] = true;
-    return t;
-}();
-
-// The spelling that is the whole of nombre; null for none. Most names are
-// told apart by their first character or their length.
-const s_grafia *grafia_de(const char *nombre)
+// The spelling that is the whole of nombre; null for none.
+const s_grafia *grafia_entera(const char *nombre)
 {
-    if (!iniciales[static_cast<unsigned char>(nombre[0])])
-        return nullptr;
-    const size_t largo = strnlen(nombre, grafia_mas_larga + 1);
-    if (largo > grafia_mas_larga || largo < grafia_mas_corta)
-        return nullptr;
-    const std::string_view n(nombre, largo);
-    const auto i =
-        std::lower_bound(grafias.begin(), grafias.end(), n,
-                         [](const s_grafia &g, std::string_view b) { return g.texto < b; });
-    return i != grafias.end() && i->texto == n ? &*i : nullptr;
+    const size_t largo = strnlen(nombre, grafias::mas_larga + 1);
+    return largo <= grafias::mas_larga ? grafia_de(nombre, largo) : nullptr;
 }
 
 } // namespace
@@ -92,7 +35,7 @@ s_resumen resume_tabla(const function_name *tabla, size_t cuantos, const std::ve
             t.variables |= static_cast<std::uint64_t>(variable) << i;
         else
             t.mas_variables[i - 64] = variable;
-        if (const s_grafia *g = grafia_de(tabla[i].name))
+        if (const s_grafia *g = grafia_entera(tabla[i].name))
             t.ocultas.push_back({g->operacion, g->indice, static_cast<int>(i)});
     }
     return t;

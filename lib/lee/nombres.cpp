@@ -3,6 +3,7 @@
 #include "lee/nombres.h"
 
 #include "forma/formula.h"
+#include "forma/grafias.h"
 #include "forma/programa.h"
 #include "lee/lexico.h"
 #include "termina.h"
@@ -19,42 +20,12 @@ namespace funcion_interno {
 
 namespace {
 
-struct s_incorporado {
+// The built-in constants.
+struct s_constante {
     std::string_view nombre;
-    e_nombre clase;
-    e_operacion operacion;
-    int aridad;
     double valor;
 };
-
-// The built-in constants.
-constexpr s_incorporado constantes[] = {
-    {"pi", nombre_numero, op_mal, 0, M_PI},
-    {"e", nombre_numero, op_mal, 0, M_E},
-};
-
-// The functions of the operation table in all their spellings, then the
-// constants.
-constexpr int cuantos_incorporados = [] {
-    int n = static_cast<int>(std::size(constantes));
-    for (const s_operacion &o : operaciones)
-        for (const char *g : o.nombres)
-            n += g != nullptr;
-    return n;
-}();
-
-constexpr auto incorporados = [] {
-    std::array<s_incorporado, cuantos_incorporados> t{};
-    int n = 0;
-    for (int op = 0; op < cuantas_operaciones; op++)
-        for (const char *g : operaciones[op].nombres)
-            if (g != nullptr)
-                t[n++] = {g, nombre_funcion, static_cast<e_operacion>(op), operaciones[op].aridad,
-                          0.0};
-    for (const s_incorporado &c : constantes)
-        t[n++] = c;
-    return t;
-}();
+constexpr s_constante constantes[] = {{"pi", M_PI}, {"e", M_E}};
 
 // Whether the caller's name texto is the largo characters at nombre.
 bool es(const char *texto, const char *nombre, int largo)
@@ -65,46 +36,17 @@ bool es(const char *texto, const char *nombre, int largo)
     return i == largo && texto[largo] == '\0';
 }
 
-// The built-ins in the order of their names.
-constexpr auto ordenados = [] {
-    std::array<s_incorporado, incorporados.size()> t = incorporados;
-    std::sort(t.begin(), t.end(),
-              [](const s_incorporado &a, const s_incorporado &b) { return a.nombre < b.nombre; });
-    return t;
-}();
-
-// For each first character, where its names start in ordenados; they end
-// where the next character's start.
-constexpr auto por_inicial = [] {
-    std::array<unsigned char, 257> inicio{};
-    size_t i = 0;
-    for (int c = 0; c <= 256; c++) {
-        while (i < ordenados.size() && static_cast<unsigned char>(ordenados[i].nombre[0]) < c)
-            i++;
-        inicio[c] = static_cast<unsigned char>(i);
-    }
-    return inicio;
-}();
-static_assert(incorporados.size() < 256);
-
-bool mismos(std::string_view a, const char *b)
+// The built-in of the largo characters at nombre: a function of the
+// operation table in any of its spellings, or a constant.
+s_significado incorporado(const char *nombre, int largo)
 {
-    for (size_t i = 0; i < a.size(); i++)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
-// The built-in of the largo characters at nombre: among the few of its first
-// character, by length, then character by character.
-const s_incorporado *incorporado(const char *nombre, int largo)
-{
-    const unsigned char c = static_cast<unsigned char>(nombre[0]);
-    for (int i = por_inicial[c]; i < por_inicial[c + 1]; i++)
-        if (ordenados[i].nombre.size() == static_cast<size_t>(largo) &&
-            mismos(ordenados[i].nombre, nombre))
-            return &ordenados[i];
-    return nullptr;
+    const auto n = static_cast<size_t>(largo);
+    if (const s_grafia *g = grafia_de(nombre, n))
+        return {nombre_funcion, 0.0, g->operacion, fila(g->operacion).aridad, -1};
+    for (const s_constante &c : constantes)
+        if (c.nombre == std::string_view(nombre, n))
+            return {nombre_numero, c.valor, 0, 0, -1};
+    return {nombre_desconocido, 0.0, 0, 0, -1};
 }
 
 // For each entry of a long table, whether its name came before: by sorting
@@ -208,9 +150,7 @@ s_significado busca_nombre(const s_tabla &tabla, const char *nombre, int largo)
         }
         variables += clase == FUNCTION_VARIABLE;
     }
-    if (const s_incorporado *b = incorporado(nombre, largo))
-        return {b->clase, b->valor, b->operacion, b->aridad, -1};
-    return {nombre_desconocido, 0.0, 0, 0, -1};
+    return incorporado(nombre, largo);
 }
 
 } // namespace funcion_interno
