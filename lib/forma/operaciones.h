@@ -434,18 +434,6 @@ inline constexpr e_operacion op_mal = op_de("mal"), op_potencia = op_de("potenci
                              op_si = op_de("si"), op_rama = op_de("rama"),
                              op_fin_si = op_de("fin_si"), op_llamada = op_de("llamada");
 
-// Whether op takes two operands, each of any kind.
-constexpr bool es_binaria(e_operacion op) { return fila(op).aridad == 2; }
-
-// Whether op evaluates its second operand only for some values of the first.
-constexpr bool es_perezosa(e_operacion op) { return fila(op).corte != corte_ninguno; }
-
-// The C function of a named function of one argument, null for the others.
-constexpr f_matematica funcion_de(e_operacion op)
-{
-    return fila(op).aridad == 1 && fila(op).nombres[0] != nullptr ? fila(op).funcion : nullptr;
-}
-
 // The operator of code codigo taking aridad operands, looked up in one
 // step; op_mal for none.
 namespace filas {
