@@ -74,20 +74,21 @@ def evaluation(t, bits):
 
 
 def bulk(t):
-    """function_calculate_many past the switch, in code for blocks of AVX2
-    (the processor's best) and of SSE2, beside the interpreter of blocks, the
-    C++ loop and exprtk's; ratios as slower ÷ ours."""
+    """function_calculate_many past the switch, in code for blocks of the
+    processor's best kind ("best": AVX2 where it has AVX2 and FMA, else SSE2)
+    and of SSE2, beside the interpreter of blocks, the C++ loop and exprtk's;
+    ratios as slower ÷ ours."""
     rows = []
     for f in FORMULAS:
         g = lambda who: t.get(f"bulk53/{who}/{f}")
         per = lambda v: None if v is None else v / 4096
-        avx2, sse2, interp = per(g("code")), per(g("sse2")), per(g("interpreter"))
+        best, sse2, interp = per(g("code")), per(g("sse2")), per(g("interpreter"))
         cxx, ex = per(g("cxx")), per(g("exprtk"))
-        rows.append((f, [avx2, sse2, interp, cxx, ex],
-                     [ratio(ex, avx2), ratio(ex, sse2), ratio(cxx, avx2), ratio(cxx, sse2),
-                      ratio(interp, avx2), ratio(interp, sse2)]))
-    return table(["formula", "AVX2", "SSE2", "interpreter", "C++ loop", "exprtk loop",
-                  "exprtk/AVX2", "exprtk/SSE2", "C++/AVX2", "C++/SSE2", "interpreter/AVX2",
+        rows.append((f, [best, sse2, interp, cxx, ex],
+                     [ratio(ex, best), ratio(ex, sse2), ratio(cxx, best), ratio(cxx, sse2),
+                      ratio(interp, best), ratio(interp, sse2)]))
+    return table(["formula", "best", "SSE2", "interpreter", "C++ loop", "exprtk loop",
+                  "exprtk/best", "exprtk/SSE2", "C++/best", "C++/SSE2", "interpreter/best",
                   "interpreter/SSE2"], rows, 6, 2)
 
 
