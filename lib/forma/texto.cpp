@@ -12,6 +12,7 @@
 // after it would join its operand.
 #include "forma/texto.h"
 
+#include "compila.h"
 #include "forma/programa.h"
 
 #include <charconv>
@@ -23,37 +24,13 @@ namespace funcion_interno {
 
 namespace {
 
-// A function_create tree that its check passes (forma/comprueba.cpp): every
-// operand where it should be and none where it should not.
+// A function_create tree that its check (forma/comprueba.cpp) passes.
 bool clasica_valida(const s_arbol *raiz)
 {
-    std::vector<const s_arbol *> pila{raiz};
-    while (!pila.empty()) {
-        const s_arbol *a = pila.back();
-        pila.pop_back();
-        switch (a->tipo) {
-        case tipo_valor:
-        case tipo_variable:
-            if (a->hoja1 != nullptr || a->hoja2 != nullptr)
-                return false;
-            break;
-        case tipo_operador:
-            if (a->hoja2 == nullptr ||
-                (a->hoja1 == nullptr && a->operador != '+' && a->operador != '-'))
-                return false;
-            break;
-        case tipo_funcion:
-            if (a->funcion == nullptr || a->hoja1 != nullptr || a->hoja2 == nullptr)
-                return false;
-            break;
-        default:
-            return false;
-        }
-        for (const s_arbol *h : {a->hoja1, a->hoja2})
-            if (h != nullptr)
-                pila.push_back(h);
-    }
-    return true;
+    int informes = 0;
+    const function_report cuenta = [](const char *, int, void *n) { ++*static_cast<int *>(n); };
+    arbol_comprueba(raiz, s_informe{nullptr, cuenta, &informes});
+    return informes == 0;
 }
 
 // Where a node is written: the loosest binary operator it may show
